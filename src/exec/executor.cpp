@@ -1,0 +1,44 @@
+#include "exec/executor.h"
+
+#include "runtime/state.h"
+
+namespace tailrun {
+
+bool op_keyword() {
+  switch (rt.code.U8()) {
+#define KW(code, name, mnemonic, layout) \
+  case code:                             \
+    return name();
+#include "exec/statement_table.def"
+    default:
+      return false;  // a sub-op without a row ends the statement
+  }
+}
+
+// The continuation mark is read by the call statements themselves; met as a
+// statement it is an unassigned opcode and skipped.
+bool op_continue() { return false; }
+
+void StatementExecutor() {
+  CodeStream& cs = rt.code;
+  for (;;) {
+    // A statement whose opcode is the last byte of the stream is not run.
+    if (cs.pos + 1 >= cs.size) {
+      if (cs.pos < cs.size) ++cs.pos;
+      return;
+    }
+    rt.statementStart = cs.pos;
+    uint8_t op = cs.data[cs.pos++];
+    switch (op) {
+#define STMT(code, name, mnemonic, layout) \
+  case code:                               \
+    if (name()) return;                    \
+    break;
+#include "exec/statement_table.def"
+      default:
+        break;  // unassigned opcode: only its byte is consumed
+    }
+  }
+}
+
+}  // namespace tailrun

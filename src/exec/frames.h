@@ -1,0 +1,38 @@
+// Call frames: argument lists, entering a body, variable-argument lists.
+#pragma once
+#include <cstdint>
+
+#include "runtime/state.h"
+
+namespace tailrun {
+
+// Reads n arguments from the code stream into frame FrameDepth.
+void ReadArguments(int n);
+
+// Reads a variable-argument list { marker, E } ended by marker 11 into
+// ParamNumbers and ParamStrings.
+void ReadVariadicList();
+
+// Enters the body at code address a: stores the return position, raises
+// FrameDepth (growing the argument buffers when grow is set), runs the body
+// and restores the position.
+void EnterBody(int64_t address, bool grow);
+
+// Makes room in the argument buffers for frame index f.
+void GrowFrames(int32_t f);
+
+// Slot access of frame f; reads outside the buffers give zero or empty.
+inline size_t SlotIndex(int32_t f, int slot) { return static_cast<size_t>(f) * kSlotsPerFrame + slot; }
+double NumericSlot(int32_t f, int slot);
+const std::string& StringSlot(int32_t f, int slot);
+RefSlot RefSlotOf(int32_t f, int slot);
+void SetNumericSlot(int32_t f, int slot, double v);
+std::string& StringSlotForWrite(int32_t f, int slot);
+void SetRefSlot(int32_t f, int slot, RefSlot r);
+
+// The frame of the running body; raises when no body is running.
+int32_t CurrentFrame();
+// Checks a parameter slot number read from the stream.
+void CheckSlot(int slot);
+
+}  // namespace tailrun

@@ -1,0 +1,86 @@
+// Text output statements: the console text channel (kw_print,
+// kw_print_page on page 0) and the direct standard-output write
+// (kw_print_stdout).
+#include <cmath>
+#include <cstdio>
+
+#include "exec/executor.h"
+#include "exec/print_format.h"
+#include "expr/conversions.h"
+#include "expr/evaluator.h"
+#include "platform/platform.h"
+#include "runtime/numeric.h"
+#include "runtime/state.h"
+
+namespace tailrun {
+
+std::string FormatPrintNumber(double v) {
+  char buf[400];
+  if (std::isfinite(v) && v == std::trunc(v)) {
+    if (v >= -2147483648.0 && v <= 2147483647.0) return IntToText(static_cast<int32_t>(v));
+    // The integer conversion fails: fixed point with one decimal.
+    std::snprintf(buf, sizeof buf, "%16.1f", v);
+    return buf;
+  }
+  if (!std::isfinite(v)) {
+    std::snprintf(buf, sizeof buf, "%9s", std::isnan(v) ? "NAN" : (v < 0 ? "-INF" : "INF"));
+    return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%9.9f", v);
+  return buf;
+}
+
+std::string FormatNumberAsText(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && v >= -2147483648.0 && v <= 2147483647.0)
+    return IntToText(static_cast<int32_t>(v));
+  return GeneralForm(v, 15);
+}
+
+namespace {
+
+// Writes one value (and a line end) through the console text channel.
+void WriteToTextChannel(std::string& out, bool lineEnd) {
+  if (!rt.isConsole) RaiseFileNotOpenForOutput();
+  if (lineEnd) out += "\r\n";
+  platform::WriteTextChannel(out.data(), out.size());
+}
+
+void PrintValue(bool lineEnd, double n, std::string& s, uint8_t kind) {
+  if (kind != 1) s = FormatPrintNumber(n);
+  WriteToTextChannel(s, lineEnd);
+}
+
+}  // namespace
+
+bool kw_print() {
+  double n;
+  std::string s;
+  uint8_t kind = ExpressionEvaluator(n, s);
+  bool lineEnd = rt.code.U8() != kEndMark;
+  PrintValue(lineEnd, n, s, kind);
+  return false;
+}
+
+bool kw_print_page() {
+  int32_t page = static_cast<uint8_t>(Round32(EvalNumber()));
+  if (page > 7) page = 0;
+  double n;
+  std::string s;
+  uint8_t kind = ExpressionEvaluator(n, s);
+  bool lineEnd = rt.code.U8() != kEndMark;
+  if (page != 0) RaiseUnsupported("screen pages are not available in this build");
+  PrintValue(lineEnd, n, s, kind);
+  return false;
+}
+
+bool kw_print_stdout() {
+  double n;
+  std::string s;
+  if (ExpressionEvaluator(n, s) != 1) s = FormatNumberAsText(n);
+  bool lineEnd = rt.code.U8() != kEndMark;
+  platform::WriteStdout(s.data(), s.size());
+  if (lineEnd) platform::WriteStdout("\n", 1);
+  return false;
+}
+
+}  // namespace tailrun

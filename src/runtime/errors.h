@@ -1,0 +1,63 @@
+// The runtime's error hierarchy. Each class stands for one of the platform's
+// errors that statements and expressions raise; the process entry catches
+// whatever reaches it and prints the standard report.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tailrun {
+
+enum class ErrorKind : uint8_t {
+  InOut,           // I/O error
+  InvalidOp,       // invalid floating-point operation
+  ZeroDivide,      // floating-point division by zero
+  IntZeroDivide,   // integer division by zero
+  Overflow,        // floating-point overflow
+  ListIndex,       // list index out of bounds
+  Convert,         // conversion error
+  StreamRead,      // stream read error
+  FileCreate,      // file creation error
+  PrivInstruction, // privileged instruction
+  Automation,      // automation error
+  DamagedImage,    // the program image is malformed
+  StackOverflow,   // nesting too deep for the native stack
+  OutOfMemory,     // a pool or list would outgrow its limit
+  Unsupported,     // the statement or value needs what this build lacks
+};
+
+// The class name the standard report shows for a kind ("EInOutError", ...).
+const char* ErrorKindName(ErrorKind kind);
+
+class RuntimeError {
+ public:
+  RuntimeError(ErrorKind kind, std::string message, int32_t code = 0)
+      : kind_(kind), message_(std::move(message)), code_(code) {}
+  ErrorKind kind() const { return kind_; }
+  const std::string& message() const { return message_; }
+  // The platform's error number where the error has one (I/O errors).
+  int32_t code() const { return code_; }
+
+ private:
+  ErrorKind kind_;
+  std::string message_;
+  int32_t code_;
+};
+
+// Raisers, kept out of line so that the checks on the hot path stay small.
+[[noreturn]] void RaiseInOut(int32_t code, const std::string& message);
+[[noreturn]] void RaiseInvalidOp();
+[[noreturn]] void RaiseZeroDivide();
+[[noreturn]] void RaiseIntZeroDivide();
+[[noreturn]] void RaiseOverflow();
+[[noreturn]] void RaiseListIndex(int64_t index);
+[[noreturn]] void RaiseConvert(const std::string& message);
+[[noreturn]] void RaiseDamaged(const std::string& message);
+[[noreturn]] void RaiseStackOverflow();
+[[noreturn]] void RaiseOutOfMemory(const std::string& what);
+[[noreturn]] void RaiseUnsupported(const std::string& what);
+[[noreturn]] void RaiseError(ErrorKind kind, const std::string& message);
+
+// The I/O error a text-channel statement raises in a windowed process.
+[[noreturn]] void RaiseFileNotOpenForOutput();
+
+}  // namespace tailrun

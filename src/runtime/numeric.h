@@ -1,0 +1,36 @@
+// Round (to nearest, ties to even) and Trunc (toward zero) to a signed 32-bit
+// integer. Both raise the invalid-operation error outside the 32-bit range
+// (and for not-a-number). Every conversion of a number to an integer in the
+// runtime goes through one of these.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "runtime/errors.h"
+
+namespace tailrun {
+
+inline int32_t Round32(double x) {
+  // nearbyint honours the default rounding mode: to nearest, ties to even.
+  double r = std::nearbyint(x);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) RaiseInvalidOp();
+  return static_cast<int32_t>(r);
+}
+
+inline int32_t Trunc32(double x) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) RaiseInvalidOp();
+  return static_cast<int32_t>(x);
+}
+
+inline int32_t Round32(long double x) {
+  long double r = std::nearbyint(x);
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RaiseInvalidOp();
+  return static_cast<int32_t>(r);
+}
+
+inline int32_t Trunc32(long double x) {
+  if (!(x > -2147483649.0L && x < 2147483648.0L)) RaiseInvalidOp();
+  return static_cast<int32_t>(x);
+}
+
+}  // namespace tailrun

@@ -1,0 +1,75 @@
+#include "runtime/startup.h"
+
+#include <cstdio>
+#include <new>
+
+#include "exec/executor.h"
+#include "platform/platform.h"
+#include "runtime/image_loader.h"
+#include "runtime/state.h"
+
+namespace tailrun {
+
+namespace {
+
+bool gRunning = false;
+
+void Report(const RuntimeError& error) {
+  uint32_t position = gRunning ? rt.statementStart : rt.code.pos;
+  platform::ShowErrorReport("tailrun", ErrorReportText(error, position), rt.isConsole);
+}
+
+// Runs the main block of the image in rt.code (already indexed).
+void RunMainBlock() {
+  CodeStream& cs = rt.code;
+  // A main block of four bytes or fewer is not run.
+  if (static_cast<int64_t>(cs.pos) < static_cast<int64_t>(cs.size) - 4) {
+    gRunning = true;
+    rt.frames.depth = 0;
+    StatementExecutor();
+    gRunning = false;
+  }
+  ShutdownRuntime();
+}
+
+template <typename Body>
+int Guarded(Body body) {
+  try {
+    body();
+    return 0;
+  } catch (const RuntimeError& e) {
+    Report(e);
+  } catch (const std::bad_alloc&) {
+    Report(RuntimeError(ErrorKind::OutOfMemory, "Out of memory"));
+  }
+  gRunning = false;
+  return kErrorExitCode;
+}
+
+}  // namespace
+
+std::string ErrorReportText(const RuntimeError& error, uint32_t position) {
+  char pos[32];
+  std::snprintf(pos, sizeof pos, "0x%08X", position);
+  return std::string("Runtime error ") + ErrorKindName(error.kind()) + ": " + error.message() +
+         " at code position " + pos;
+}
+
+int RunProgramFile(const std::string& path) {
+  return Guarded([&] {
+    InitRuntime();
+    if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
+    RunMainBlock();
+  });
+}
+
+int RunImage(std::vector<uint8_t> image) {
+  return Guarded([&] {
+    InitRuntime();
+    rt.code.Assign(std::move(image));
+    IndexProgramImage();
+    RunMainBlock();
+  });
+}
+
+}  // namespace tailrun

@@ -1,0 +1,26 @@
+// The process entry's work: prepare the state, load and index the image, run
+// the main block, shut down, and report an error that reaches it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/errors.h"
+
+namespace tailrun {
+
+// Exit code of a run ended by an unhandled error.
+inline constexpr int kErrorExitCode = 217;
+
+// Runs the image appended to the executable at path; returns the process's
+// exit code.
+int RunProgramFile(const std::string& path);
+
+// Indexes and runs an image already in memory (tests, fuzzing); errors are
+// reported as at the process entry. Returns the exit code.
+int RunImage(std::vector<uint8_t> image);
+
+// The text of the standard report for an error at a code position.
+std::string ErrorReportText(const RuntimeError& error, uint32_t position);
+
+}  // namespace tailrun

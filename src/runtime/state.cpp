@@ -1,0 +1,43 @@
+#include "runtime/state.h"
+
+#include "platform/platform.h"
+
+namespace tailrun {
+
+Runtime rt;
+
+void InitRuntime() {
+  rt.decimalSeparator = '.';
+  rt.frames.depth = 0;
+  rt.gosubDepth = 0;
+  rt.selectLevel = 0;
+  rt.frames.stringArgs.assign(kInitialSlots, std::string());
+  rt.frames.numericArgs.assign(kInitialSlots, 0.0);
+  rt.frames.refArgs.assign(kInitialSlots, RefSlot{});
+  rt.frames.returnStack.clear();
+  rt.frames.paramNumberCount = rt.frames.paramStringCount = 0;
+  rt.printerOpen = false;
+  rt.storage.Reset();
+  rt.forStack.clear();
+  for (auto& s : rt.select) s = SelectSlot{};
+  rt.results = FunctionResults{};
+  rt.resourceCount = 0;
+  rt.dataStart = rt.dataPointer = rt.mainStart = 0;
+  rt.numAcc = 0;
+  rt.strAcc.clear();
+  rt.randomSeed = 0;
+  rt.statementStart = 0;
+  rt.keyMode = 0;
+  rt.isConsole = platform::IsConsoleProcess();
+}
+
+void ShutdownRuntime() {
+  rt.code.Clear();
+  rt.storage.Reset();
+  rt.frames.stringArgs.clear();
+  rt.frames.numericArgs.clear();
+  rt.frames.refArgs.clear();
+  rt.forStack.clear();
+}
+
+}  // namespace tailrun

@@ -1,0 +1,98 @@
+// The interpreter state: one global record grouping the code stream, the
+// pools, the call frames, the loop and branch stacks and the shared
+// registers. InitRuntime clears it; unit tests start from a fresh one.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/code_stream.h"
+#include "runtime/storage.h"
+
+namespace tailrun {
+
+inline constexpr int kSlotsPerFrame = 11;
+inline constexpr int kInitialSlots = 50;
+inline constexpr int kGrowSlots = 12;
+inline constexpr int kVariadicMax = 255;
+inline constexpr int kGosubDepth = 101;
+inline constexpr int kSelectSlots = 11;
+inline constexpr int kResourceTableSize = 201;
+inline constexpr size_t kMaxForRecords = size_t(1) << 22;
+
+struct RefSlot {
+  uint8_t kind = 0;
+  int32_t index = 0;
+};
+
+struct Frames {
+  std::vector<double> numericArgs;      // NumericArgs: 11 doubles per frame
+  std::vector<std::string> stringArgs;  // StringArgs: 11 texts per frame
+  std::vector<RefSlot> refArgs;         // RefArgs: 11 references per frame
+  std::vector<int32_t> returnStack;     // ReturnStack: one position per frame
+  int32_t depth = 0;                    // FrameDepth
+  // ParamNumbers / ParamStrings, used from index 1.
+  double paramNumbers[kVariadicMax + 1] = {};
+  std::string paramStrings[kVariadicMax + 1];
+  int paramNumberCount = 0;
+  int paramStringCount = 0;
+};
+
+struct FunctionResults {  // FunctionResult registers 0..2
+  double num[3] = {0, 0, 0};
+  std::string str[3];
+  bool isText0 = false;
+  bool isText12 = false;
+};
+
+struct ForRecord {
+  uint8_t kind = 1;
+  uint8_t type = 0;
+  int16_t number = 0;
+  double end = 0;
+  double step = 0;
+};
+
+struct SelectSlot {
+  double num = 0;
+  std::string str;
+  bool isText = false;
+};
+
+struct Runtime {
+  CodeStream code;
+  Storage storage;
+  Frames frames;
+  FunctionResults results;
+  std::vector<ForRecord> forStack;
+  int32_t gosubStack[kGosubDepth] = {};
+  int gosubDepth = 0;
+  SelectSlot select[kSelectSlots];
+  int selectLevel = 0;
+  // The image's blocks.
+  uint32_t resourceTable[kResourceTableSize] = {};
+  int resourceCount = 0;
+  uint32_t dataStart = 0;
+  uint32_t dataPointer = 0;
+  uint32_t mainStart = 0;
+  // Shared registers.
+  double numAcc = 0;
+  std::string strAcc;
+  char decimalSeparator = '.';
+  uint32_t randomSeed = 0;
+  // Position of the statement being executed, for the error report.
+  uint32_t statementStart = 0;
+  // Whether the process has the console text channel (console subsystem).
+  bool isConsole = true;
+  bool printerOpen = false;
+  uint8_t keyMode = 0;
+};
+
+extern Runtime rt;
+
+// Creates and clears the runtime state (pools, frames, stacks, registers).
+void InitRuntime();
+// Releases what InitRuntime and the run created.
+void ShutdownRuntime();
+
+}  // namespace tailrun

@@ -1,0 +1,248 @@
+#include "runtime/storage.h"
+
+#include <cfloat>
+
+namespace tailrun {
+
+namespace {
+
+const char* TypeName(uint8_t type) {
+  static const char* const names[] = {"text", "8-bit", "16-bit", "32-bit", "unsigned 16-bit",
+                                      "32-bit", "single", "double", "fixed-length text", "variant"};
+  return type < 10 ? names[type] : "unknown";
+}
+
+// Appends n default entries to a list, within the list limit.
+template <typename T>
+void GrowList(std::vector<T>& list, size_t newSize, const char* what) {
+  if (newSize > kMaxListEntries) RaiseOutOfMemory(std::string(what) + " list would exceed its limit");
+  if (newSize > list.size()) list.resize(newSize);
+}
+
+void GrowBuffer(std::vector<uint8_t>& buf, size_t newSize, uint8_t type) {
+  if (newSize > kMaxPoolBytes)
+    RaiseOutOfMemory(std::string(TypeName(type)) + " pool would exceed its limit");
+  if (newSize > buf.size()) buf.resize(newSize, 0);
+}
+
+int32_t ExtentOf(double e) { return Round32(e); }
+
+}  // namespace
+
+void DimensionList::AddUpper(double upper) {
+  if (count >= kMaxDims) RaiseDamaged("dimension list with more than 5 dimensions");
+  lowerAdjust[count] = 0;
+  multiplier[count] = ExtentOf(upper + 1);
+  total *= upper + 1;
+  ++count;
+}
+
+void DimensionList::AddRange(double lower, double upper) {
+  if (count >= kMaxDims) RaiseDamaged("dimension list with more than 5 dimensions");
+  lowerAdjust[count] = -Round32(lower);
+  multiplier[count] = ExtentOf(upper - lower + 1);
+  total *= upper - lower + 1;
+  ++count;
+}
+
+void DimensionList::Finish() {
+  // Forward pass over the extents as read: multiplier d becomes the product of
+  // extents d..last. The product is taken in 32 bits as the descriptor holds it.
+  if (count < 2) return;
+  int32_t extents[kMaxDims];
+  for (int d = 0; d < count; ++d) extents[d] = multiplier[d];
+  for (int d = 0; d < count - 1; ++d) {
+    uint32_t p = 1;
+    for (int e = d; e < count; ++e) p *= static_cast<uint32_t>(extents[e]);
+    multiplier[d] = static_cast<int32_t>(p);
+  }
+}
+
+void Storage::Reset() {
+  textScalars.clear();
+  for (auto& b : numScalars) b.clear();
+  fixedScalars.clear();
+  variants.clear();
+  textArrays.clear();
+  for (auto& b : numArrays) b.clear();
+  fixedArrays.clear();
+  for (auto& row : descriptors)
+    for (auto& d : row) d = ArrayDescriptor{};
+  for (auto& d : variantDescriptors) d.reset();
+}
+
+void Storage::RaiseUndeclared(uint8_t type, int16_t number) {
+  RaiseDamaged(std::string(TypeName(type)) + " variable " + std::to_string(number) +
+               " is not declared");
+}
+
+void Storage::RaiseOutsidePool(uint8_t type, int64_t position) {
+  RaiseDamaged(std::string(TypeName(type)) + " array element at byte " + std::to_string(position) +
+               " lies outside its pool");
+}
+
+void Storage::GrowTextArrays(int64_t index) {
+  if (index < 0) RaiseListIndex(index);
+  GrowList(textArrays, static_cast<size_t>(index) + 1, "text array");
+}
+
+float Storage::ToSingle(double v) {
+  if (std::isfinite(v) && (v > FLT_MAX || v < -FLT_MAX)) {
+    // Values that round down to FLT_MAX are still representable.
+    float f = static_cast<float>(v);
+    if (std::isinf(f)) RaiseOverflow();
+    return f;
+  }
+  return static_cast<float>(v);
+}
+
+void Storage::StoreVariantNumber(VariantCell& c, double v) {
+  if (v - std::trunc(v) != 0 || std::isnan(v)) {
+    c.tag = kVarExtended;
+    c.x = v;
+  } else {
+    c.i = Trunc32(v);
+    c.tag = kVarInt;
+  }
+  c.s.clear();
+}
+
+void Storage::DeclareScalar(uint8_t type, int16_t number, bool keep, int32_t fixedLength) {
+  if (number < 0) RaiseDamaged("variable number " + std::to_string(number) + " is negative");
+  size_t need = static_cast<size_t>(number) + 1;
+  switch (type) {
+    case kText:
+      GrowList(textScalars, need, "text variable");
+      if (!keep) textScalars[number].clear();
+      break;
+    case kFixedText: {
+      GrowList(fixedScalars, need, "fixed-length text variable");
+      FixedStringRec& f = fixedScalars[number];
+      if (keep && f.text.size() >= static_cast<size_t>(f.length > 0 ? f.length : 0)) break;
+      f.length = fixedLength;
+      f.text.assign(fixedLength > 0 ? static_cast<size_t>(fixedLength) : 0, ' ');
+      break;
+    }
+    case kVariant: {
+      GrowList(variants, need, "variant");
+      VariantCell& c = variants[number];
+      if (keep && (c.tag == kVarInt || c.tag == kVarExtended || c.tag == kVarText)) break;
+      c = VariantCell{};
+      break;
+    }
+    default: {
+      if (type > kDouble) return;
+      std::vector<uint8_t>& pool = numScalars[type];
+      GrowBuffer(pool, need * kWidth[type], type);
+      if (!keep) std::memset(pool.data() + static_cast<size_t>(number) * kWidth[type], 0, kWidth[type]);
+      break;
+    }
+  }
+}
+
+ArrayDescriptor& Storage::Descriptor(uint8_t type, int16_t number) {
+  if (type == kVariant) {
+    if (number < 0 || number >= kVariantArrayTableSize)
+      RaiseDamaged("variant array number " + std::to_string(number) + " outside the table");
+    ArrayDescriptor* d = variantDescriptors[number].get();
+    if (!d) RaiseDamaged("variant array " + std::to_string(number) + " is not declared");
+    return *d;
+  }
+  if (type > kFixedText || number < 0 || number >= kArrayTableSize)
+    RaiseDamaged(std::string(TypeName(type)) + " array number " + std::to_string(number) +
+                 " outside the table");
+  return descriptors[type][number];
+}
+
+void Storage::DeclareArray(uint8_t type, int16_t number, const DimensionList& dims, int32_t fixedLength) {
+  ArrayDescriptor* d;
+  if (type == kVariant) {
+    if (number < 0 || number >= kVariantArrayTableSize)
+      RaiseDamaged("variant array number " + std::to_string(number) + " outside the table");
+    variantDescriptors[number] = std::make_unique<ArrayDescriptor>();
+    d = variantDescriptors[number].get();
+  } else {
+    d = &Descriptor(type, number);
+  }
+  int32_t n = Round32(dims.total);
+  switch (type) {
+    case kText:
+      d->base = static_cast<int32_t>(textArrays.size());
+      if (n >= 1) GrowList(textArrays, textArrays.size() + n, "text array");
+      break;
+    case kFixedText: {
+      d->base = static_cast<int32_t>(fixedArrays.size());
+      if (n >= 1) {
+        size_t old = fixedArrays.size();
+        GrowList(fixedArrays, old + n, "fixed-length text array");
+        for (size_t k = old; k < fixedArrays.size(); ++k) {
+          fixedArrays[k].length = fixedLength;
+          fixedArrays[k].text.assign(fixedLength > 0 ? static_cast<size_t>(fixedLength) : 0, ' ');
+        }
+      }
+      break;
+    }
+    case kVariant:
+      if (variants.size() < 101) GrowList(variants, 101, "variant");
+      d->base = static_cast<int32_t>(variants.size());
+      if (n >= 0) GrowList(variants, variants.size() + static_cast<size_t>(n) + 1, "variant");
+      break;
+    default: {
+      std::vector<uint8_t>& pool = numArrays[type];
+      d->base = static_cast<int32_t>(pool.size());
+      if (n >= 1) GrowBuffer(pool, pool.size() + static_cast<size_t>(n) * kWidth[type], type);
+      break;
+    }
+  }
+  std::memcpy(d->lowerAdjust, dims.lowerAdjust, sizeof d->lowerAdjust);
+  std::memcpy(d->multiplier, dims.multiplier, sizeof d->multiplier);
+  d->declared = true;
+}
+
+void Storage::RedimPreserve(uint8_t type, int16_t number, const DimensionList& dims) {
+  ArrayDescriptor& d = Descriptor(type, number);
+  int32_t n = Round32(dims.total);
+  if (type == kText) {
+    size_t oldBase = d.base >= 0 ? static_cast<size_t>(d.base) : 0;
+    size_t avail = oldBase < textArrays.size() ? textArrays.size() - oldBase : 0;
+    size_t newBase = textArrays.size();
+    size_t want = newBase + avail;
+    if (static_cast<int64_t>(avail) < n) want = newBase + static_cast<size_t>(n) + 1;
+    GrowList(textArrays, want, "text array");
+    for (size_t k = 0; k < avail; ++k) textArrays[newBase + k] = textArrays[oldBase + k];
+    d.base = static_cast<int32_t>(newBase);
+  } else {
+    std::vector<uint8_t>& pool = numArrays[type];
+    size_t w = kWidth[type];
+    size_t oldBase = d.base >= 0 ? static_cast<size_t>(d.base) : 0;
+    size_t avail = oldBase < pool.size() ? pool.size() - oldBase : 0;
+    size_t bytes = n > 0 ? static_cast<size_t>(n) * w : 0;
+    size_t copy = avail < bytes ? avail : bytes;
+    size_t newBase = pool.size();
+    GrowBuffer(pool, newBase + bytes, type);
+    std::memmove(pool.data() + newBase, pool.data() + oldBase, copy);
+    d.base = static_cast<int32_t>(newBase);
+  }
+  std::memcpy(d.lowerAdjust, dims.lowerAdjust, sizeof d.lowerAdjust);
+  std::memcpy(d.multiplier, dims.multiplier, sizeof d.multiplier);
+}
+
+int64_t Storage::ElementIndex(uint8_t type, int16_t number, const double* subs, int n) {
+  const ArrayDescriptor& d = Descriptor(type, number);
+  int64_t units = 0;
+  for (int i = 0; i < n - 1; ++i)
+    units += (static_cast<int64_t>(Trunc32(subs[i])) + d.lowerAdjust[i]) * d.multiplier[i + 1];
+  units += static_cast<int64_t>(Trunc32(subs[n - 1])) + d.lowerAdjust[n - 1];
+  if (type >= kByte && type <= kDouble) return d.base + units * kWidth[type];
+  return d.base + units;
+}
+
+int64_t Storage::ElementIndexRounded(int16_t number, const double* subs, int n) {
+  const ArrayDescriptor& d = Descriptor(kVariant, number);
+  double units = 0;
+  for (int i = 0; i < n - 1; ++i) units += (subs[i] + d.lowerAdjust[i]) * d.multiplier[i + 1];
+  units += subs[n - 1] + d.lowerAdjust[n - 1];
+  return Round32(d.base + units);
+}
+
+}  // namespace tailrun
