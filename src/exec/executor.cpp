@@ -1,5 +1,6 @@
 #include "exec/executor.h"
 
+#include "platform/platform.h"
 #include "runtime/state.h"
 
 namespace tailrun {
@@ -20,6 +21,7 @@ bool op_keyword() {
 bool op_continue() { return false; }
 
 void StatementExecutor() {
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
   CodeStream& cs = rt.code;
   for (;;) {
     // A statement whose opcode is the last byte of the stream is not run.

@@ -28,12 +28,12 @@ bool kw_mkdir() {
 }
 
 bool kw_rmdir() {
-  platform::RemoveDirectory(EvalText());
+  platform::RemoveDir(EvalText());
   return false;
 }
 
 bool kw_kill() {
-  platform::DeleteFile(EvalText());
+  platform::RemoveFile(EvalText());
   return false;
 }
 

@@ -31,6 +31,8 @@ struct StagingLevel {
 };
 }  // namespace
 
+void RaiseUnbalancedFrames() { RaiseDamaged("a body ended more often than it was entered (frame depth below 0)"); }
+
 int32_t CurrentFrame() {
   int32_t f = rt.frames.depth - 1;
   if (f < 0) RaiseDamaged("parameter used outside any call frame");
@@ -83,6 +85,7 @@ void ReadArguments(int n) {
   if (n > kSlotsPerFrame) RaiseDamaged("call with " + std::to_string(n) + " arguments (a frame has 11 slots)");
   CodeStream& cs = rt.code;
   const int32_t d = rt.frames.depth;
+  if (d < 0) RaiseUnbalancedFrames();
   StagingLevel staging;
   double nums[kSlotsPerFrame];
   RefSlot refs[kSlotsPerFrame];
@@ -142,10 +145,10 @@ void ReadVariadicList() {
 }
 
 void EnterBody(int64_t address, bool grow) {
-  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
   CodeStream& cs = rt.code;
   Frames& fr = rt.frames;
   const uint32_t ret = cs.pos;
+  if (fr.depth < 0) RaiseUnbalancedFrames();
   if (static_cast<size_t>(fr.depth) >= fr.returnStack.size()) fr.returnStack.resize(fr.depth + 16);
   fr.returnStack[fr.depth] = static_cast<int32_t>(ret);
   ++fr.depth;

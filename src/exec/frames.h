@@ -32,6 +32,7 @@ void SetRefSlot(int32_t f, int slot, RefSlot r);
 
 // The frame of the running body; raises when no body is running.
 int32_t CurrentFrame();
+[[noreturn]] void RaiseUnbalancedFrames();
 // Checks a parameter slot number read from the stream.
 void CheckSlot(int slot);
 

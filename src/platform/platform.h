@@ -45,8 +45,8 @@ inline bool StackNearlyExhausted() {
 // File system.
 bool ChangeDirectory(const std::string& path, int32_t& errorCode);
 bool MakeDirectory(const std::string& path);
-bool RemoveDirectory(const std::string& path);
-bool DeleteFile(const std::string& path);
+bool RemoveDir(const std::string& path);
+bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 
 // Sets an environment variable; returns false when the system refused.

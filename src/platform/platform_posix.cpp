@@ -89,8 +89,8 @@ bool ChangeDirectory(const std::string& path, int32_t& errorCode) {
   return false;
 }
 bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
-bool RemoveDirectory(const std::string& path) { return rmdir(path.c_str()) == 0; }
-bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool RemoveDir(const std::string& path) { return rmdir(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 bool RenameFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
