@@ -179,7 +179,9 @@ bool op_let_param() {
   CheckSlot(slot);
   int32_t f = CurrentFrame();
   if (kind == 0) {
-    EvalText(StringSlotForWrite(f, slot));
+    // Into a temporary first: the expression may read the slot itself.
+    std::string s = EvalText();
+    StringSlotForWrite(f, slot).swap(s);
   } else if (kind <= 7) {
     SetNumericSlot(f, slot, EvalNumber());
   } else if (kind == 9) {

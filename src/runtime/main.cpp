@@ -4,6 +4,14 @@
 #include "runtime/startup.h"
 
 namespace {
+// The interpreter's stack. Sanitizer builds keep it below the size up to
+// which AddressSanitizer can clean a stack that an error unwinds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStackBytes = size_t(60) << 20;
+#else
+constexpr size_t kStackBytes = size_t(256) << 20;
+#endif
+
 struct Run {
   int exitCode = 0;
 };
@@ -15,6 +23,6 @@ void RunOwnImage(void* p) {
 
 int main() {
   Run run;
-  tailrun::platform::RunOnLargeStack(RunOwnImage, &run, size_t(256) << 20);
+  tailrun::platform::RunOnLargeStack(RunOwnImage, &run, kStackBytes);
   return run.exitCode;
 }
