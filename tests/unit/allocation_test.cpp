@@ -1,0 +1,70 @@
+// The hot path allocates nothing: a numeric expression, a numeric
+// assignment, a loop step and a program-function call, after the first pass.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "exec/executor.h"
+#include "test_bytes.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace tailrun::test {
+namespace {
+
+TEST(Allocation, LoopAssignmentAndCallAllocateNothing) {
+  // .sub f: result (p7.0 + 1); end_sub
+  Bytes body;
+  body.U8(14).U8(12).U8(7).U8(0).Num(1).Op(54).End().U8(11);
+  Bytes image;
+  image.U8(10).I32(static_cast<int64_t>(body.size() + 4)).Raw(body);
+  const uint32_t f = 1;
+  image.U8(30).I32(4);
+  const uint32_t mainAt = static_cast<uint32_t>(image.size());
+  // dim double s, double r, int i
+  image.Raw({0, 0, 0, 1, 7}).I16(0).Raw({0, 0, 0, 1, 7}).I16(1).Raw({0, 0, 0, 1, 3}).I16(2);
+  const uint32_t loopAt = static_cast<uint32_t>(image.size());
+  // for i = 1 to v7.2 (the count is stored in r before each run)
+  Bytes loopBody;
+  loopBody.U8(1).U8(7).I16(0).Var(7, 0).Var(3, 2).Num(2).Op(56).Op(54).End();  // s = s + i * 2
+  loopBody.U8(1).U8(7).I16(1).U8(13).U8(7).U8(1).I32(f).U8(7).Var(3, 2).End().End();  // r = f(i)
+  Bytes next;
+  next.U8(0).U8(8);
+  int skip = static_cast<int>(loopBody.size() + next.size() + 4);
+  image.U8(0).U8(7).U8(1).U8(3).I16(2).ENum(1).Var(7, 3).End().ENum(1).I32(skip);
+  image.Raw(loopBody).Raw(next).I32(-skip);
+  image.U8(0xFF);
+
+  Load(image);
+  rt.code.pos = mainAt;
+  rt.storage.DeclareScalar(kDouble, 3, false);
+  rt.storage.StoreNumScalar(kDouble, 3, 10);
+  StatementExecutor();  // the first pass may grow buffers
+  ASSERT_EQ(rt.storage.LoadNumScalar(kDouble, 1), 11);
+
+  rt.storage.StoreNumScalar(kDouble, 3, 1000);
+  rt.code.pos = loopAt;
+  long before = gAllocations.load();
+  StatementExecutor();
+  long after = gAllocations.load();
+  EXPECT_EQ(rt.storage.LoadNumScalar(kDouble, 1), 1001);
+  EXPECT_EQ(after - before, 0);
+}
+
+}  // namespace
+}  // namespace tailrun::test
