@@ -1,0 +1,54 @@
+// A test helper for windowed programs: waits for a message box to appear,
+// prints its caption and text on standard output, and presses its OK
+// button as a user would. Exits 1 when no message box appears in time.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Found {
+  HWND dialog = nullptr;
+};
+
+BOOL CALLBACK FindDialog(HWND hwnd, LPARAM p) {
+  char cls[64];
+  if (GetClassNameA(hwnd, cls, sizeof cls) && std::string(cls) == "#32770" && IsWindowVisible(hwnd)) {
+    reinterpret_cast<Found*>(p)->dialog = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK PrintStatic(HWND hwnd, LPARAM) {
+  char cls[64], text[2048];
+  if (GetClassNameA(hwnd, cls, sizeof cls) && std::string(cls) == "Static" &&
+      GetWindowTextA(hwnd, text, sizeof text) > 0)
+    std::printf("text: %s\n", text);
+  return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+  for (int i = 0; i < seconds * 10; ++i) {
+    Found f;
+    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&f));
+    if (f.dialog) {
+      char caption[256] = {};
+      GetWindowTextA(f.dialog, caption, sizeof caption);
+      std::printf("caption: %s\n", caption);
+      EnumChildWindows(f.dialog, PrintStatic, 0);
+      std::fflush(stdout);
+      HWND ok = GetDlgItem(f.dialog, IDOK);
+      if (ok) SendMessageA(ok, BM_CLICK, 0, 0);
+      else PostMessageA(f.dialog, WM_CLOSE, 0, 0);
+      return 0;
+    }
+    Sleep(100);
+  }
+  std::printf("no message box\n");
+  return 1;
+}
