@@ -1,0 +1,436 @@
+// Tokens, operands and statements of the assembler.
+#include <cstring>
+#include <limits>
+
+#include "asm_parser.h"
+#include "image.h"
+#include "text_format.h"
+
+namespace tailasm {
+
+const Token& Parser::Peek(size_t ahead) const {
+  size_t i = pos_ + ahead;
+  if (i >= src_.tokens.size()) i = src_.tokens.size() - 1;  // the End token
+  return src_.tokens[i];
+}
+
+const Token& Parser::Next() {
+  const Token& t = Peek();
+  if (pos_ + 1 < src_.tokens.size()) ++pos_;
+  return t;
+}
+
+bool Parser::AtPunct(const char* p, size_t ahead) const {
+  const Token& t = Peek(ahead);
+  return t.kind == Tok::Punct && t.text == p;
+}
+
+bool Parser::AtIdent(const char* word, size_t ahead) const {
+  const Token& t = Peek(ahead);
+  return t.kind == Tok::Ident && t.text == word;
+}
+
+std::string Parser::Describe(const Token& t) {
+  switch (t.kind) {
+    case Tok::Newline: return "end of line";
+    case Tok::End: return "end of file";
+    case Tok::String: return "a string";
+    case Tok::Hash: return "'#" + t.text + "'";
+    default: {
+      unsigned char c = t.text.empty() ? 0 : static_cast<unsigned char>(t.text[0]);
+      if (t.text.size() == 1 && (c < 32 || c >= 127)) return "byte " + std::to_string(c);
+      return "'" + t.text + "'";
+    }
+  }
+}
+
+void Parser::Fail(const std::string& message) const { throw SourceError(Peek().line, message); }
+void Parser::FailAt(const Token& t, const std::string& message) const { throw SourceError(t.line, message); }
+
+void Parser::Expect(const char* punct, const char* context) {
+  if (!AtPunct(punct)) Fail(std::string("expected '") + punct + "' " + context + ", found " + Describe(Peek()));
+  Next();
+}
+
+bool Parser::AtLineEnd() const { return Peek().kind == Tok::Newline || Peek().kind == Tok::End; }
+
+void Parser::ExpectLineEnd() {
+  if (!AtLineEnd()) Fail("unexpected " + Describe(Peek()) + " at the end of the statement");
+  if (Peek().kind == Tok::Newline) Next();
+}
+
+void Parser::Patch32(size_t at, int64_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out.at(at + i) = static_cast<uint8_t>((u >> (8 * i)) & 0xff);
+}
+
+int64_t Parser::ParseInt(int64_t min, int64_t max, const char* what) {
+  bool negative = false;
+  const Token* t = &Peek();
+  if (t->kind == Tok::Punct && t->text == "-" && Peek(1).kind == Tok::Number && !Peek(1).spaceBefore) {
+    negative = true;
+    Next();
+    t = &Peek();
+  }
+  if (t->kind != Tok::Number) Fail(std::string("expected ") + what + ", found " + Describe(*t));
+  auto v = ParseUnsigned(t->text);
+  if (!v) Fail(std::string("'") + t->text + "' is not an integer (" + what + ")");
+  const Token& tok = Next();
+  if (*v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) FailAt(tok, std::string(what) + " out of range");
+  int64_t value = negative ? -static_cast<int64_t>(*v) : static_cast<int64_t>(*v);
+  if (value < min || value > max)
+    FailAt(tok, std::string(what) + " " + std::to_string(value) + " out of range " + std::to_string(min) + ".." +
+                    std::to_string(max));
+  return value;
+}
+
+void Parser::ParseJump() {
+  const Token& t = Peek();
+  if (t.kind == Tok::Ident) {
+    fixups.push_back({FixKind::Jump, out.size(), t.text, t.line});
+    Next();
+    Emit32(0);
+    return;
+  }
+  bool negative = false;
+  if (AtPunct("+") || AtPunct("-")) {
+    negative = Next().text == "-";
+  }
+  if (Peek().kind != Tok::Number) Fail("expected a label or a jump offset such as +12, found " + Describe(Peek()));
+  int64_t v = ParseInt(0, 0x80000000LL, "jump offset");
+  if (negative) v = -v;
+  if (v > std::numeric_limits<int32_t>::max()) Fail("jump offset out of range");
+  Emit32(v);
+}
+
+void Parser::ParseAddress() {
+  const Token& t = Peek();
+  if (AtPunct("@") && Peek(1).kind == Tok::Ident) {
+    Next();
+  }
+  const Token& n = Peek();
+  if (n.kind == Tok::Ident) {
+    fixups.push_back({FixKind::Address, out.size(), n.text, n.line});
+    Next();
+    Emit32(0);
+    return;
+  }
+  if (t.kind != Tok::Number && !AtPunct("-"))
+    Fail("expected a subroutine name or an address, found " + Describe(t));
+  Emit32(ParseInt(std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max(), "address"));
+}
+
+double Parser::ParseDoubleValue() {
+  bool negative = false;
+  if (AtPunct("-") && !Peek(1).spaceBefore) {
+    negative = true;
+    Next();
+  }
+  const Token& t = Peek();
+  double v;
+  if (t.kind == Tok::Ident && (t.text == "inf" || t.text == "nan")) {
+    v = t.text == "inf" ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+  } else if (t.kind == Tok::Number && t.text.size() > 2 && t.text[0] == '0' && (t.text[1] == 'x' || t.text[1] == 'X')) {
+    auto bits = ParseUnsigned(t.text);
+    if (!bits) Fail("'" + t.text + "' is not a 64-bit pattern");
+    uint64_t b = *bits;
+    std::memcpy(&v, &b, 8);
+  } else if (t.kind == Tok::Number) {
+    auto d = ParseDouble(t.text);
+    if (!d) Fail("'" + t.text + "' is not a number");
+    v = *d;
+  } else {
+    Fail("expected a floating-point value, found " + Describe(t));
+  }
+  Next();
+  return negative ? -v : v;
+}
+
+float Parser::ParseFloatValue() {
+  bool negative = false;
+  if (AtPunct("-") && !Peek(1).spaceBefore) {
+    negative = true;
+    Next();
+  }
+  const Token& t = Peek();
+  float v;
+  if (t.kind == Tok::Ident && (t.text == "inf" || t.text == "nan")) {
+    v = t.text == "inf" ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+  } else if (t.kind == Tok::Number && t.text.size() > 2 && t.text[0] == '0' && (t.text[1] == 'x' || t.text[1] == 'X')) {
+    auto bits = ParseUnsigned(t.text);
+    if (!bits || *bits > 0xffffffffu) Fail("'" + t.text + "' is not a 32-bit pattern");
+    uint32_t b = static_cast<uint32_t>(*bits);
+    std::memcpy(&v, &b, 4);
+  } else if (t.kind == Tok::Number) {
+    auto f = ParseFloat(t.text);
+    if (!f) Fail("'" + t.text + "' is not a number");
+    v = *f;
+  } else {
+    Fail("expected a floating-point value, found " + Describe(t));
+  }
+  Next();
+  return negative ? -v : v;
+}
+
+bool Parser::AtRawByte() const {
+  const Token& t = Peek();
+  return (t.kind == Tok::Number || t.kind == Tok::Ident) && IsHexText(t.text) &&
+         (t.text.size() <= 2 || t.text.size() % 2 == 0);
+}
+
+void Parser::ParseRawBytes() {
+  while (AtRawByte()) {
+    AppendHexBytes(Next().text, out);
+  }
+  const Token& t = Peek();
+  if ((t.kind == Tok::Number || t.kind == Tok::Ident) && IsHexText(t.text))
+    Fail("raw bytes are written as pairs of hex digits, found '" + t.text + "'");
+}
+
+void Parser::DefineLabel(const Token& name) {
+  if (!labels.emplace(name.text, static_cast<uint32_t>(out.size())).second)
+    FailAt(name, "label '" + name.text + "' defined twice");
+}
+
+void Parser::ParseStatement(bool inBraces) {
+  const Token& t = Peek();
+  if (t.kind != Tok::Ident) Fail("expected a statement, found " + Describe(t));
+  if (AtPunct(":", 1)) {
+    DefineLabel(t);
+    Next();
+    Next();
+    return;
+  }
+  const Tables& tables = GetTables();
+  Next();
+  if (t.text == ".bytes") {
+    ParseRawBytes();
+  } else if (const Row* row = tables.statements.ByMnemonic(t.text)) {
+    Emit8(row->code);
+    if (row->code == tables.keywordOpcode) {
+      // A keyword statement spelt by its sub-op number.
+      Emit8(static_cast<int>(ParseInt(0, 255, "keyword sub-op")));
+    } else {
+      EncodeWalker w(*this, true, row->mnemonic.data());
+      WalkLayout(w, row->layout);
+    }
+  } else if (const Row* kw = tables.keywords.ByMnemonic(t.text)) {
+    Emit8(tables.keywordOpcode);
+    Emit8(kw->code);
+    EncodeWalker w(*this, true, kw->mnemonic.data());
+    WalkLayout(w, kw->layout);
+  } else if (t.text[0] == '.') {
+    FailAt(t, "directive '" + t.text + "' is not allowed here");
+  } else {
+    FailAt(t, "unknown mnemonic '" + t.text + "'");
+  }
+  if (!inBraces) ExpectLineEnd();
+}
+
+void Parser::ParseDataItem() {
+  const Token& t = Peek();
+  if (t.kind == Tok::Ident && t.text == ".bytes") {
+    Next();
+    ParseRawBytes();
+  } else if (t.kind == Tok::Ident && t.text == "text") {
+    Next();
+    if (Peek().kind != Tok::String) Fail("expected a string after 'text', found " + Describe(Peek()));
+    const std::string& s = Next().text;
+    if (s.size() > 0xffff) Fail("a text item holds at most 65535 bytes");
+    Emit8(kDataTextTag);
+    Emit16(static_cast<int>(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+  } else if (t.kind == Tok::Ident && t.text == "item") {
+    Next();
+    Emit8(static_cast<int>(ParseInt(0, 255, "item tag")));
+    ParseE();
+  } else {
+    Fail("expected a data item (text, item or .bytes), found " + Describe(t));
+  }
+  ExpectLineEnd();
+}
+
+void Parser::Resolve() {
+  for (const Fixup& f : fixups) {
+    if (f.kind == FixKind::Jump) {
+      auto it = labels.find(f.name);
+      if (it == labels.end()) throw SourceError(f.line, "unknown label '" + f.name + "'");
+      Patch32(f.at, static_cast<int64_t>(it->second) - static_cast<int64_t>(f.at + 4));
+    } else {
+      const std::map<std::string, uint32_t>& names = knownSubs ? *knownSubs : subs;
+      auto it = names.find(f.name);
+      if (it == names.end()) throw SourceError(f.line, "unknown subroutine '" + f.name + "'");
+      Patch32(f.at, it->second);
+    }
+  }
+}
+
+// ---- EncodeWalker ----
+
+int EncodeWalker::Byte() {
+  int v = static_cast<int>(p_.ParseInt(0, 255, "byte operand"));
+  p_.Emit8(v);
+  return v;
+}
+
+int EncodeWalker::Word() {
+  int v = static_cast<int>(p_.ParseInt(-32768, 65535, "16-bit operand"));
+  p_.Emit16(v);
+  return static_cast<int16_t>(static_cast<uint16_t>(v));
+}
+
+int EncodeWalker::UWord() {
+  int v = static_cast<int>(p_.ParseInt(0, 65535, "unsigned 16-bit operand"));
+  p_.Emit16(v);
+  return v;
+}
+
+int64_t EncodeWalker::Dword() {
+  int64_t v = p_.ParseInt(std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max(), "32-bit operand");
+  p_.Emit32(v);
+  return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
+
+int EncodeWalker::Marker() {
+  int v = static_cast<int>(p_.ParseInt(0, 255, "marker byte"));
+  p_.Emit8(v);
+  return v;
+}
+
+void EncodeWalker::Float32() {
+  float f = p_.ParseFloatValue();
+  uint32_t b;
+  std::memcpy(&b, &f, 4);
+  p_.Emit32(b);
+}
+
+void EncodeWalker::Float64() {
+  double d = p_.ParseDoubleValue();
+  uint64_t b;
+  std::memcpy(&b, &d, 8);
+  p_.Emit32(static_cast<uint32_t>(b));
+  p_.Emit32(static_cast<uint32_t>(b >> 32));
+}
+
+void EncodeWalker::Text16() {
+  if (p_.Peek().kind != Tok::String) p_.Fail("expected a string, found " + Parser::Describe(p_.Peek()));
+  const std::string& s = p_.Next().text;
+  if (s.size() > 0xffff) p_.Fail("a text literal holds at most 65535 bytes");
+  p_.Emit16(static_cast<int>(s.size()));
+  p_.out.insert(p_.out.end(), s.begin(), s.end());
+}
+
+int EncodeWalker::Count() {
+  int at = static_cast<int>(p_.out.size());
+  p_.Emit8(0);
+  return at;
+}
+
+void EncodeWalker::Args(int countHandle) {
+  Parser::Nest nest(p_);
+  p_.Expect("(", "to open the argument list");
+  int n = 0;
+  for (;;) {
+    if (n > 0 && p_.AtPunct(",")) p_.Next();
+    if (p_.AtPunct(")")) {
+      p_.Next();
+      break;
+    }
+    if (p_.Peek().kind == Tok::End) p_.Fail("unclosed argument list");
+    if (++n > 255) p_.Fail("more than 255 arguments");
+    WalkArgument(*this);
+  }
+  p_.out.at(static_cast<size_t>(countHandle)) = static_cast<uint8_t>(n);
+}
+
+int EncodeWalker::ArgKind() {
+  const Token& t = p_.Peek();
+  if (t.kind == Tok::Ident && t.text == "ref") {
+    p_.Next();
+    const Token& kt = p_.Peek();
+    int k = static_cast<int>(p_.ParseInt(0, 255, "argument kind"));
+    if (!IsReferenceKind(k))
+      p_.FailAt(kt, "kind " + std::to_string(k) + " is passed by value; write k" + std::to_string(k) + " EXPR");
+    p_.Emit8(k);
+    return k;
+  }
+  if (t.kind == Tok::Ident && t.text.size() >= 2 && t.text[0] == 'k') {
+    auto v = ParseUnsigned(std::string_view(t.text).substr(1));
+    if (v && t.text[1] >= '0' && t.text[1] <= '9') {
+      if (*v > 255) p_.Fail("argument kind out of range 0..255");
+      int k = static_cast<int>(*v);
+      if (IsReferenceKind(k))
+        p_.Fail("kind " + std::to_string(k) + " is passed by reference; write ref " + std::to_string(k) + " INDEX ...");
+      p_.Next();
+      p_.Emit8(k);
+      return k;
+    }
+  }
+  p_.Fail("expected an argument (kN EXPR or ref K INDEX ...), found " + Parser::Describe(t));
+}
+
+int EncodeWalker::ExplicitMarker(const char* letter) {
+  if (!p_.AtIdent(letter) || !p_.AtPunct("=", 1)) return -1;
+  p_.Next();
+  p_.Next();
+  return static_cast<int>(p_.ParseInt(0, 255, "marker byte"));
+}
+
+int EncodeWalker::Guard() {
+  if (p_.AtIdent("_")) {
+    p_.Next();
+    p_.Emit8(kAbsentMarker);
+    return kAbsentMarker;
+  }
+  int m = ExplicitMarker("m");
+  if (m == kAbsentMarker) p_.Fail("m=11 marks an absent operand; write _");
+  if (m < 0) m = 0;
+  p_.Emit8(m);
+  return m;
+}
+
+void EncodeWalker::RepeatOpen() { p_.Expect("{", "to open the list"); }
+
+bool EncodeWalker::RepeatNext(int index) {
+  if (index > 0 && p_.AtPunct(",")) p_.Next();
+  if (p_.AtPunct("}")) {
+    p_.Next();
+    p_.Emit8(kAbsentMarker);
+    return false;
+  }
+  if (p_.Peek().kind == Tok::End) p_.Fail("unclosed list");
+  if (index >= 1000000) p_.Fail("list too long");
+  int m = ExplicitMarker("m");
+  if (m == kAbsentMarker) p_.Fail("m=11 ends the list; write '}'");
+  if (m < 0) m = 0;
+  p_.Emit8(m);
+  return true;
+}
+
+int EncodeWalker::BuiltinCode() {
+  const Token& t = p_.Peek();
+  if (t.kind == Tok::Ident) {
+    const Row* row = GetTables().builtins.ByMnemonic(t.text);
+    if (!row) p_.Fail("unknown built-in function '" + t.text + "'");
+    p_.Next();
+    p_.Emit8(row->code);
+    return row->code;
+  }
+  int code = static_cast<int>(p_.ParseInt(0, 255, "function code"));
+  p_.Emit8(code);
+  return code;
+}
+
+void EncodeWalker::OnUnknown(bool whole) {
+  if (!statementLevel_) return;  // inside [ ], #NN bytes follow as tokens
+  if (p_.AtIdent(".bytes")) {
+    p_.Next();
+    p_.ParseRawBytes();
+    return;
+  }
+  if (whole)
+    p_.Fail(std::string("the operands of '") + mnemonic_ + "' are not known to the tables; write them as " +
+            mnemonic_ + " .bytes ...");
+}
+
+}  // namespace tailasm

@@ -1,0 +1,146 @@
+// The assembler's parser: tokens in, bytes out. Split over asm_parser.cpp
+// (operands, statements), asm_expr.cpp (expressions) and assembler.cpp
+// (files, directives and blocks).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assembler.h"
+#include "layout.h"
+#include "lexer.h"
+#include "tables.h"
+
+namespace tailasm {
+
+class Parser {
+ public:
+  explicit Parser(LexedSource src) : src_(std::move(src)) {}
+
+  // Tokens.
+  const Token& Peek(size_t ahead = 0) const;
+  const Token& Next();
+  bool AtPunct(const char* p, size_t ahead = 0) const;
+  bool AtIdent(const char* word, size_t ahead = 0) const;
+  void Expect(const char* punct, const char* context);
+  [[noreturn]] void Fail(const std::string& message) const;
+  [[noreturn]] void FailAt(const Token& t, const std::string& message) const;
+  static std::string Describe(const Token& t);
+  bool AtLineEnd() const;  // Newline or End
+  void ExpectLineEnd();
+
+  // Bytes.
+  std::vector<uint8_t> out;
+  void Emit8(int v) { out.push_back(static_cast<uint8_t>(v)); }
+  void Emit16(int v) {
+    Emit8(v & 0xff);
+    Emit8((v >> 8) & 0xff);
+  }
+  void Emit32(int64_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) Emit8((u >> (8 * i)) & 0xff);
+  }
+  void Patch32(size_t at, int64_t v);
+
+  // Operands.
+  int64_t ParseInt(int64_t min, int64_t max, const char* what);
+  void ParseJump();
+  void ParseAddress();
+  double ParseDoubleValue();
+  float ParseFloatValue();
+  void ParseRawBytes();  // the operands of .bytes
+  bool AtRawByte() const;
+
+  // Statements: label, .bytes or mnemonic with operands. inBraces: inside a
+  // continuation block, where newlines are not seen.
+  void ParseStatement(bool inBraces);
+  void ParseDataItem();
+
+  // Expressions (asm_expr.cpp).
+  void ParseE();                       // one E operand, EndMark included
+  void ParsePostfix(bool withEndMark); // [ ... ]
+  void ParseInfix();                   // without EndMark
+  void ParseDims();
+  void ParseContinueBlock();
+
+  // Names. Fixups are resolved at the end.
+  enum class FixKind { Jump, Address };
+  struct Fixup {
+    FixKind kind;
+    size_t at;
+    std::string name;
+    int line;
+  };
+  std::vector<Fixup> fixups;
+  std::map<std::string, uint32_t> subs;
+  const std::map<std::string, uint32_t>* knownSubs = nullptr;  // fragments: names from outside
+  std::map<std::string, uint32_t> labels;
+  void DefineLabel(const Token& name);
+  void Resolve();
+
+  // Nesting guard.
+  struct Nest {
+    Parser& p;
+    explicit Nest(Parser& p) : p(p) {
+      if (++p.depth_ > kMaxNesting) p.Fail("nesting too deep (more than " + std::to_string(kMaxNesting) + " levels)");
+    }
+    ~Nest() { --p.depth_; }
+  };
+
+  const LexedSource& source() const { return src_; }
+
+ private:
+  bool ParseAtom(bool allowNegative);
+  void ParseBinary(int minPrecedence);
+  void ParseUnary();
+  void ParsePrimary();
+  void ParseInfixSubscripts();
+  void ParseBuiltinCall(const Row& row, const Token& name);
+  void EmitLiteralI32(int64_t v);
+  void EmitLiteralF64(double v);
+  void ParseTypedLiteral(const Token& prefix);
+  void ParsePostfixToken();
+
+  LexedSource src_;
+  size_t pos_ = 0;
+  int depth_ = 0;
+};
+
+// Reads operands from text for a layout walk and emits their bytes.
+class EncodeWalker : public Walker {
+ public:
+  EncodeWalker(Parser& p, bool statementLevel, const char* mnemonic)
+      : p_(p), statementLevel_(statementLevel), mnemonic_(mnemonic) {}
+  int Byte() override;
+  int Word() override;
+  int UWord() override;
+  int64_t Dword() override;
+  int Marker() override;
+  void Float32() override;
+  void Float64() override;
+  void Text16() override;
+  void Jump() override { p_.ParseJump(); }
+  void Addr() override { p_.ParseAddress(); }
+  void Expr() override { p_.ParseE(); }
+  void Dims() override { p_.ParseDims(); }
+  int Count() override;
+  void Args(int countHandle) override;
+  int ArgKind() override;
+  int Guard() override;
+  void RepeatOpen() override;
+  bool RepeatNext(int index) override;
+  int BuiltinCode() override;
+
+ protected:
+  void OnUnknown(bool whole) override;
+
+ private:
+  // "m=N": an explicit marker; returns -1 when not written.
+  int ExplicitMarker(const char* letter);
+  Parser& p_;
+  bool statementLevel_;
+  const char* mnemonic_;
+};
+
+}  // namespace tailasm

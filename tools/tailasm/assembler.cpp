@@ -1,0 +1,211 @@
+// Files, directives and blocks of the assembler.
+#include "assembler.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "asm_parser.h"
+#include "image.h"
+#include "text_format.h"
+
+namespace tailasm {
+namespace {
+
+class FileAssembler {
+ public:
+  FileAssembler(Parser& p, std::string baseDir) : p_(p), baseDir_(std::move(baseDir)) {}
+
+  void Run() {
+    for (;;) {
+      const Token& t = p_.Peek();
+      if (t.kind == Tok::End) break;
+      if (t.kind == Tok::Newline) {
+        p_.Next();
+        continue;
+      }
+      if (t.kind == Tok::Ident && t.text[0] == '.' && Directive(t)) continue;
+      if (inData_) {
+        p_.ParseDataItem();
+        continue;
+      }
+      if (!inSub_ && !inMain_) EnterMain();
+      p_.ParseStatement(false);
+    }
+    if (inSub_) throw SourceError(subLine_, ".sub " + subName_ + " has no .endsub");
+    if (inData_) throw SourceError(dataLine_, ".data has no .enddata");
+    if (!inMain_) EnterMain();
+  }
+
+ private:
+  void NotInBlock(const Token& t) {
+    if (inSub_) p_.FailAt(t, t.text + " inside .sub " + subName_);
+    if (inData_) p_.FailAt(t, t.text + " inside .data");
+  }
+  void BeforeMain(const Token& t) {
+    NotInBlock(t);
+    if (inMain_) p_.FailAt(t, t.text + " after the main block has begun");
+  }
+
+  void EnterMain() {
+    inMain_ = true;
+    if (!dataSeen_ && !noData_) {
+      p_.Emit8(dataKind_);
+      p_.Emit32(4);
+    }
+  }
+
+  // Returns false when the line is a data item after all.
+  bool Directive(const Token& t) {
+    const std::string d = t.text;
+    if (d == ".bytes") {
+      if (inData_) return false;  // a data item
+      // Raw bytes go where they stand: in a sub, in the main block, or
+      // between the blocks before the main block.
+      p_.Next();
+      p_.ParseRawBytes();
+      p_.ExpectLineEnd();
+      return true;
+    }
+    p_.Next();
+    if (d == ".sub") {
+      BeforeMain(t);
+      const Token& name = p_.Peek();
+      if (name.kind != Tok::Ident) p_.Fail("expected a name after .sub, found " + Parser::Describe(name));
+      p_.Next();
+      p_.Emit8(kSubroutineBlock);
+      subStart_ = p_.out.size();
+      if (!p_.subs.emplace(name.text, static_cast<uint32_t>(subStart_)).second)
+        p_.FailAt(name, "subroutine '" + name.text + "' defined twice");
+      p_.Emit32(0);
+      inSub_ = true;
+      subName_ = name.text;
+      subLine_ = t.line;
+    } else if (d == ".endsub") {
+      if (!inSub_) p_.FailAt(t, ".endsub without .sub");
+      p_.Patch32(subStart_, static_cast<int64_t>(p_.out.size() - subStart_));
+      inSub_ = false;
+    } else if (d == ".resource") {
+      BeforeMain(t);
+      Resource(t);
+      return true;  // Resource consumed the line
+    } else if (d == ".datakind") {
+      BeforeMain(t);
+      if (dataSeen_) p_.FailAt(t, ".datakind after .data");
+      dataKind_ = static_cast<int>(p_.ParseInt(0, 255, "data block kind"));
+    } else if (d == ".data") {
+      BeforeMain(t);
+      if (dataSeen_) p_.FailAt(t, "a second .data block");
+      if (noData_) p_.FailAt(t, ".data after .nodata");
+      p_.Emit8(dataKind_);
+      dataStart_ = p_.out.size();
+      p_.Emit32(0);
+      dataSeen_ = inData_ = true;
+      dataLine_ = t.line;
+    } else if (d == ".enddata") {
+      if (!inData_) p_.FailAt(t, ".enddata without .data");
+      p_.Patch32(dataStart_, static_cast<int64_t>(p_.out.size() - dataStart_));
+      inData_ = false;
+    } else if (d == ".nodata") {
+      BeforeMain(t);
+      if (dataSeen_) p_.FailAt(t, ".nodata after .data");
+      noData_ = true;
+    } else if (d == ".main") {
+      NotInBlock(t);
+      if (inMain_) p_.FailAt(t, "a second .main");
+      EnterMain();
+    } else {
+      p_.FailAt(t, "unknown directive '" + d + "'");
+    }
+    p_.ExpectLineEnd();
+    return true;
+  }
+
+  void Resource(const Token& directive) {
+    std::vector<uint8_t> data;
+    const Token& t = p_.Peek();
+    if (t.kind == Tok::Ident && t.text == "hex") {
+      p_.Next();
+      size_t before = p_.out.size();
+      p_.ParseRawBytes();
+      data.assign(p_.out.begin() + static_cast<std::ptrdiff_t>(before), p_.out.end());
+      p_.out.resize(before);
+      p_.ExpectLineEnd();
+    } else if (t.kind == Tok::Ident && t.text == "text" && p_.Peek(1).kind == Tok::String) {
+      p_.Next();
+      const std::string& s = p_.Next().text;
+      data.assign(s.begin(), s.end());
+      p_.ExpectLineEnd();
+    } else {
+      std::string path;
+      if (t.kind == Tok::String) {
+        path = p_.Next().text;
+        p_.ExpectLineEnd();
+      } else {
+        // The rest of the line, as written, is the path.
+        const std::vector<std::string>& lines = p_.source().lines;
+        size_t ln = static_cast<size_t>(directive.line - 1);
+        if (ln < lines.size() && !p_.AtLineEnd()) {
+          const std::string& line = lines[ln];
+          size_t from = t.column;
+          size_t to = line.find(';', from);
+          path = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+          while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+        }
+        while (!p_.AtLineEnd()) p_.Next();
+        p_.ExpectLineEnd();
+      }
+      if (path.empty()) p_.FailAt(directive, ".resource needs a file, hex BYTES or text \"...\"");
+      std::filesystem::path full = std::filesystem::path(path).is_absolute() || baseDir_.empty()
+                                       ? std::filesystem::path(path)
+                                       : std::filesystem::path(baseDir_) / path;
+      std::ifstream in(full, std::ios::binary);
+      if (!in) p_.FailAt(directive, "cannot read resource file '" + full.string() + "'");
+      data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (data.size() > 0xffffffffu) p_.FailAt(directive, "resource too large");
+    p_.Emit8(kResourceBlock);
+    p_.Emit32(static_cast<int64_t>(data.size()));
+    p_.out.insert(p_.out.end(), data.begin(), data.end());
+  }
+
+  Parser& p_;
+  std::string baseDir_;
+  bool inSub_ = false, inData_ = false, inMain_ = false, dataSeen_ = false, noData_ = false;
+  int dataKind_ = kDataBlock;
+  size_t subStart_ = 0, dataStart_ = 0;
+  std::string subName_;
+  int subLine_ = 0, dataLine_ = 0;
+};
+
+}  // namespace
+
+std::vector<uint8_t> AssembleText(const std::string& source, const std::string& fileName, const std::string& baseDir) {
+  try {
+    Parser p(Lex(source));
+    FileAssembler fa(p, baseDir);
+    fa.Run();
+    p.Resolve();
+    return std::move(p.out);
+  } catch (const SourceError& e) {
+    throw AsmError(fileName + ":" + std::to_string(e.line) + ": " + e.what());
+  }
+}
+
+bool AssembleFragment(const std::string& text, Fragment kind, const std::map<std::string, uint32_t>& subs,
+                      std::vector<uint8_t>& out) {
+  try {
+    Parser p(Lex(text));
+    p.knownSubs = &subs;
+    if (kind == Fragment::Statement) p.ParseStatement(false);
+    else p.ParseDataItem();
+    if (p.Peek().kind != Tok::End) return false;
+    p.Resolve();
+    out = std::move(p.out);
+    return true;
+  } catch (const SourceError&) {
+    return false;
+  }
+}
+
+}  // namespace tailasm

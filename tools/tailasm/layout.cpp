@@ -1,0 +1,372 @@
+// Layout strings and the walks over them.
+//
+// Special layouts (the @name entries of the tables):
+//
+//   @let_param   b kind, b slot; kinds 0..7 and 9: E; 13..20 and 22: S E;
+//                21: nothing; every other kind: b selector, then operands
+//                this tool does not describe.
+//   @dim         b keep, b kind; kind 1: b type, w number; kind 3: D, b type,
+//                w number; in both, type 8 adds an E (the fixed length) and
+//                types 30 and above continue with undescribed operands.
+//                Other kinds: nothing more.
+//   @for         b kind; kind 1: b type, w number, E start, E end, E step, J.
+//   @locate      m1; m1 not 11: E row, m2; m2 = 2: E size; m2 neither 2 nor
+//                11: E column, m3, and E size unless m3 is 11. m1 = 11: m2;
+//                m2 not 11: E column, m3, and E size unless m3 is 11;
+//                m2 = 11: E size.
+//   @case        b n, then items until n expressions are read: b item kind,
+//                E; kinds 2 and 19 count one; any other kind adds b, E and
+//                counts two. Then J.
+//   @fill_array  b type, w array; types below 8: *(E).
+//   @literal     b type, then the value: 0 uint16 length and text, 1 u8,
+//                2 i16, 3 i32, 4 u16, 5 i32, 6 float32, 7 float64; other
+//                types: nothing.
+//   @builtin     b function code, then that function's own layout (a code
+//                without a row: nothing).
+//   @param       b kind, b slot; kinds 0..7 and 9: nothing; 13..20 and 22:
+//                S; every other kind: b selector, then undescribed operands.
+#include "layout.h"
+
+#include <cctype>
+
+#include "tables.h"
+
+namespace tailasm {
+namespace {
+
+constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "locate", "case",
+                                          "fill_array", "literal", "builtin", "param"};
+
+struct LayoutParser {
+  std::string_view s;
+  size_t i = 0;
+  std::string error;
+  int depth = 0;
+
+  void SkipSpace() {
+    while (i < s.size() && s[i] == ' ') ++i;
+  }
+
+  // Items up to the end, a ')' or a '|'.
+  std::vector<LayoutItem> Sequence() {
+    std::vector<LayoutItem> items;
+    if (++depth > 8) {
+      error = "layout nests too deeply";
+      return items;
+    }
+    for (;;) {
+      SkipSpace();
+      if (i >= s.size() || s[i] == ')' || s[i] == '|' || !error.empty()) break;
+      LayoutItem item;
+      char c = s[i++];
+      switch (c) {
+        case 'b': item.op = Op::Byte; break;
+        case 'w': item.op = Op::Word; break;
+        case 'd': item.op = Op::Dword; break;
+        case 'J': item.op = Op::Jump; break;
+        case 'A': item.op = Op::Addr; break;
+        case 'E': item.op = Op::Expr; break;
+        case 'S': item.op = Op::Subs; break;
+        case 'D': item.op = Op::Dims; break;
+        case 'N': item.op = Op::Count; break;
+        case 'R': item.op = Op::Args; break;
+        case '?': item.op = Op::Unknown; break;
+        case 'm':
+          if (i < s.size() && s[i] == '(') {
+            ++i;
+            item.op = Op::Guard;
+            item.then = Sequence();
+            if (i < s.size() && s[i] == '|') {
+              ++i;
+              item.otherwise = Sequence();
+            }
+            if (i >= s.size() || s[i] != ')') {
+              if (error.empty()) error = "missing ')' after m(";
+            } else {
+              ++i;
+            }
+          } else {
+            item.op = Op::Marker;
+          }
+          break;
+        case '*':
+          if (i >= s.size() || s[i] != '(') {
+            error = "'*' must be followed by '('";
+            break;
+          }
+          ++i;
+          item.op = Op::Repeat;
+          item.then = Sequence();
+          if (i >= s.size() || s[i] != ')') {
+            if (error.empty()) error = "missing ')' after *(";
+          } else {
+            ++i;
+          }
+          break;
+        case '@': {
+          size_t start = i;
+          while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+          item.op = Op::Special;
+          item.special = std::string(s.substr(start, i - start));
+          if (!IsKnownSpecial(item.special)) error = "unknown special layout '@" + item.special + "'";
+          break;
+        }
+        default:
+          error = std::string("unknown layout letter '") + c + "'";
+          break;
+      }
+      if (!error.empty()) break;
+      items.push_back(std::move(item));
+    }
+    --depth;
+    return items;
+  }
+};
+
+void WalkLetParam(Walker& w) {
+  int kind = w.Byte();
+  w.Byte();  // slot
+  if (kind <= 7 || kind == 9) {
+    w.Expr();
+  } else if ((kind >= 13 && kind <= 20) || kind == 22) {
+    WalkSubscripts(w);
+    w.Expr();
+  } else if (kind == 21) {
+    // nothing follows the slot
+  } else {
+    w.Byte();  // selector
+    w.Unknown(false);
+  }
+}
+
+void WalkDeclaredType(Walker& w) {
+  int type = w.Byte();
+  w.Word();
+  if (type == 8) {
+    w.Expr();
+  } else if (type >= 30) {
+    w.Unknown(false);
+  }
+}
+
+void WalkDim(Walker& w) {
+  w.Byte();  // keep
+  int kind = w.Byte();
+  if (kind == 1) {
+    WalkDeclaredType(w);
+  } else if (kind == 3) {
+    w.Dims();
+    WalkDeclaredType(w);
+  }
+}
+
+void WalkFor(Walker& w) {
+  if (w.Byte() != 1) return;
+  w.Byte();
+  w.Word();
+  w.Expr();
+  w.Expr();
+  w.Expr();
+  w.Jump();
+}
+
+// E size, or E column then m3 and an optional E size.
+void WalkLocateColumn(Walker& w) {
+  w.Expr();
+  if (w.Marker() != kAbsentMarker) w.Expr();
+}
+
+void WalkLocate(Walker& w) {
+  if (w.Marker() != kAbsentMarker) {
+    w.Expr();  // row
+    int m2 = w.Marker();
+    if (m2 == kAbsentMarker) return;
+    if (m2 == 2) {
+      w.Expr();  // size
+      return;
+    }
+    WalkLocateColumn(w);
+  } else if (w.Marker() != kAbsentMarker) {
+    WalkLocateColumn(w);
+  } else {
+    w.Expr();  // size
+  }
+}
+
+void WalkCase(Walker& w) {
+  int n = w.Byte();
+  int read = 0;
+  while (read < n) {
+    int kind = w.Byte();
+    w.Expr();
+    if (kind == 2 || kind == 19) {
+      read += 1;
+    } else {
+      w.Byte();
+      w.Expr();
+      read += 2;
+    }
+  }
+  w.Jump();
+}
+
+void WalkFillArray(Walker& w) {
+  int type = w.Byte();
+  w.Word();
+  if (type >= 8) return;
+  w.RepeatOpen();
+  for (int i = 0; w.RepeatNext(i); ++i) w.Expr();
+}
+
+void WalkLiteral(Walker& w) {
+  switch (w.Byte()) {
+    case 0: w.Text16(); break;
+    case 1: w.Byte(); break;
+    case 2: w.Word(); break;
+    case 3: w.Dword(); break;
+    case 4: w.UWord(); break;
+    case 5: w.Dword(); break;
+    case 6: w.Float32(); break;
+    case 7: w.Float64(); break;
+    default: break;
+  }
+}
+
+void WalkBuiltin(Walker& w) {
+  const Row* row = GetTables().builtins.ByCode(w.BuiltinCode());
+  if (row) WalkLayout(w, row->layout);
+}
+
+void WalkParam(Walker& w) {
+  int kind = w.Byte();
+  w.Byte();  // slot
+  if (kind <= 7 || kind == 9) return;
+  if ((kind >= 13 && kind <= 20) || kind == 22) {
+    WalkSubscripts(w);
+    return;
+  }
+  w.Byte();  // selector
+  w.Unknown(false);
+}
+
+void WalkSpecial(Walker& w, const std::string& name) {
+  if (name == "let_param") WalkLetParam(w);
+  else if (name == "dim") WalkDim(w);
+  else if (name == "for") WalkFor(w);
+  else if (name == "locate") WalkLocate(w);
+  else if (name == "case") WalkCase(w);
+  else if (name == "fill_array") WalkFillArray(w);
+  else if (name == "literal") WalkLiteral(w);
+  else if (name == "builtin") WalkBuiltin(w);
+  else if (name == "param") WalkParam(w);
+  else w.Unknown(true);
+}
+
+}  // namespace
+
+Layout ParseLayout(std::string_view text) {
+  LayoutParser p;
+  p.s = text;
+  Layout layout;
+  layout.items = p.Sequence();
+  if (p.error.empty() && p.i < text.size()) p.error = "unexpected '" + std::string(1, text[p.i]) + "'";
+  layout.error = p.error;
+  if (!layout.error.empty()) layout.items.clear();
+  // N and R come in pairs, N first.
+  if (layout.error.empty()) {
+    int open = 0;
+    for (const LayoutItem& item : layout.items) {
+      if (item.op == Op::Count) ++open;
+      if (item.op == Op::Args && --open < 0) layout.error = "R without a preceding N";
+    }
+    if (layout.error.empty() && open != 0) layout.error = "N without a following R";
+  }
+  return layout;
+}
+
+bool IsKnownSpecial(std::string_view name) {
+  for (std::string_view s : kSpecials)
+    if (s == name) return true;
+  return false;
+}
+
+bool IsExpressionList(const Layout& layout, int* count) {
+  if (!layout.error.empty()) return false;
+  *count = 0;
+  for (const LayoutItem& item : layout.items) {
+    if (item.op != Op::Expr) return false;
+    ++*count;
+  }
+  return true;
+}
+
+void WalkItems(Walker& w, const std::vector<LayoutItem>& items) {
+  // Counts of N waiting for their R, innermost last.
+  int pending[8];
+  int npending = 0;
+  for (const LayoutItem& item : items) {
+    if (w.stopped) return;
+    switch (item.op) {
+      case Op::Byte: w.Byte(); break;
+      case Op::Word: w.Word(); break;
+      case Op::Dword: w.Dword(); break;
+      case Op::Jump: w.Jump(); break;
+      case Op::Addr: w.Addr(); break;
+      case Op::Expr: w.Expr(); break;
+      case Op::Subs: WalkSubscripts(w); break;
+      case Op::Dims: w.Dims(); break;
+      case Op::Marker: w.Marker(); break;
+      case Op::Count: {
+        int handle = w.Count();
+        if (npending < 8) pending[npending++] = handle;
+        break;
+      }
+      case Op::Args:
+        w.Args(npending > 0 ? pending[--npending] : 0);
+        break;
+      case Op::Guard:
+        if (w.Guard() != kAbsentMarker) WalkItems(w, item.then);
+        else WalkItems(w, item.otherwise);
+        break;
+      case Op::Repeat:
+        w.RepeatOpen();
+        for (int i = 0; !w.stopped && w.RepeatNext(i); ++i) WalkItems(w, item.then);
+        break;
+      case Op::Special: WalkSpecial(w, item.special); break;
+      case Op::Unknown:
+        w.Unknown(&item == &items.front());
+        return;
+    }
+  }
+}
+
+void WalkLayout(Walker& w, const Layout& layout) {
+  if (!layout.error.empty()) {
+    w.Unknown(true);
+    return;
+  }
+  WalkItems(w, layout.items);
+}
+
+void WalkArgument(Walker& w) {
+  int kind = w.ArgKind();
+  if (!IsReferenceKind(kind)) {
+    w.Expr();
+    return;
+  }
+  int index = w.Word();
+  if (index == -1) {
+    w.Byte();  // the caller's own slot
+  } else if (kind == 9 || kind >= 30) {
+    int marker = w.Byte();
+    if (marker == 29 || marker == 3) WalkSubscripts(w);
+  }
+}
+
+void WalkSubscripts(Walker& w) {
+  int n = w.Byte();
+  if (n < 1) n = 1;
+  for (int i = 0; i < n; ++i) w.Expr();
+}
+
+}  // namespace tailasm

@@ -1,0 +1,156 @@
+// tailasm: assembles, binds and disassembles program images.
+//
+//   tailasm asm PROG.tasm -o PROG.img
+//   tailasm bind PROG.img RUNTIME.exe -o APP.exe [--console]
+//   tailasm build PROG.tasm -o APP.exe [--console] [--runtime PATH]
+//   tailasm dump FILE [-o OUT.tasm]
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assembler.h"
+#include "binder.h"
+#include "disassembler.h"
+#include "tables.h"
+
+namespace fs = std::filesystem;
+using namespace tailasm;
+
+namespace {
+
+struct UsageError {
+  std::string message;
+};
+struct ToolError {
+  std::string message;
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ToolError{"cannot read '" + path + "'"};
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const void* data, size_t n) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw ToolError{"cannot write '" + path + "'"};
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+  if (!out) throw ToolError{"cannot write '" + path + "'"};
+}
+
+struct Args {
+  std::vector<std::string> files;
+  std::string output;
+  std::string runtime;
+  bool console = false;
+};
+
+Args ParseArgs(int argc, char** argv, int from) {
+  Args a;
+  for (int i = from; i < argc; ++i) {
+    std::string s = argv[i];
+    if (s == "-o" || s == "--runtime") {
+      if (i + 1 >= argc) throw UsageError{s + " needs a value"};
+      (s == "-o" ? a.output : a.runtime) = argv[++i];
+    } else if (s == "--console") {
+      a.console = true;
+    } else if (s.size() > 1 && s[0] == '-') {
+      throw UsageError{"unknown option '" + s + "'"};
+    } else {
+      a.files.push_back(s);
+    }
+  }
+  return a;
+}
+
+std::vector<uint8_t> AssembleFile(const std::string& path) {
+  std::vector<uint8_t> src = ReadFile(path);
+  std::string text(src.begin(), src.end());
+  fs::path dir = fs::path(path).parent_path();
+  try {
+    return AssembleText(text, path, dir.string());
+  } catch (const AsmError& e) {
+    throw ToolError{e.what()};
+  }
+}
+
+fs::path OwnDirectory(const char* argv0) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || self.empty()) self = fs::absolute(argv0, ec);
+  return self.parent_path();
+}
+
+void CheckTables() {
+  const Tables& t = GetTables();
+  for (const std::string& p : t.problems) std::fprintf(stderr, "tailasm: table problem: %s\n", p.c_str());
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 2) throw UsageError{"missing command"};
+  std::string cmd = argv[1];
+  Args a = ParseArgs(argc, argv, 2);
+  if (cmd == "asm") {
+    if (a.files.size() != 1 || a.output.empty()) throw UsageError{"asm PROG.tasm -o PROG.img"};
+    std::vector<uint8_t> img = AssembleFile(a.files[0]);
+    WriteFile(a.output, img.data(), img.size());
+  } else if (cmd == "bind" || cmd == "build") {
+    std::vector<uint8_t> img, runtime;
+    if (cmd == "bind") {
+      if (a.files.size() != 2 || a.output.empty()) throw UsageError{"bind PROG.img RUNTIME.exe -o APP.exe [--console]"};
+      img = ReadFile(a.files[0]);
+      runtime = ReadFile(a.files[1]);
+    } else {
+      if (a.files.size() != 1 || a.output.empty())
+        throw UsageError{"build PROG.tasm -o APP.exe [--console] [--runtime PATH]"};
+      img = AssembleFile(a.files[0]);
+      std::string rt = a.runtime.empty() ? (OwnDirectory(argv[0]) / ".." / "win32" / "tailrun.exe").string() : a.runtime;
+      runtime = ReadFile(rt);
+    }
+    std::vector<uint8_t> app = Bind(runtime, img, a.console ? Subsystem::Console : Subsystem::Windowed);
+    WriteFile(a.output, app.data(), app.size());
+    std::error_code ec;
+    fs::permissions(a.output, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+  } else if (cmd == "dump") {
+    if (a.files.size() != 1) throw UsageError{"dump FILE [-o OUT.tasm]"};
+    std::string text = Disassemble(ExtractImage(ReadFile(a.files[0])));
+    if (a.output.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+    else WriteFile(a.output, text.data(), text.size());
+  } else if (cmd == "tables") {
+    // Lists the table problems (layouts this tool cannot read, duplicates).
+    CheckTables();
+    return GetTables().problems.empty() ? 0 : 1;
+  } else {
+    throw UsageError{"unknown command '" + cmd + "'"};
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr,
+                 "tailasm: %s\n"
+                 "usage: tailasm asm PROG.tasm -o PROG.img\n"
+                 "       tailasm bind PROG.img RUNTIME.exe -o APP.exe [--console]\n"
+                 "       tailasm build PROG.tasm -o APP.exe [--console] [--runtime PATH]\n"
+                 "       tailasm dump FILE [-o OUT.tasm]\n"
+                 "       tailasm tables\n",
+                 e.message.c_str());
+    return 2;
+  } catch (const ToolError& e) {
+    std::fprintf(stderr, "%s\n", e.message.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tailasm: %s\n", e.what());
+    return 1;
+  }
+}

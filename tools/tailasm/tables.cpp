@@ -1,0 +1,141 @@
+#include "tables.h"
+
+namespace tailasm {
+
+void RowTable::Add(Row row) { rows_.push_back(std::move(row)); }
+
+void RowTable::Index(std::vector<std::string>& problems, std::string_view tableName) {
+  for (const Row& row : rows_) {
+    std::string where = std::string(tableName) + " " + std::to_string(row.code) + " (" + std::string(row.name) + ")";
+    if (row.code < 0 || row.code > 255) {
+      problems.push_back(where + ": code outside 0..255");
+      continue;
+    }
+    if (byCode_[row.code]) problems.push_back(where + ": code used twice");
+    else byCode_[row.code] = &row;
+    auto [it, added] = byMnemonic_.emplace(std::string(row.mnemonic), &row);
+    if (!added) problems.push_back(where + ": mnemonic '" + std::string(row.mnemonic) + "' used twice");
+    if (!row.layout.error.empty())
+      problems.push_back(where + ": layout \"" + std::string(row.layoutText) + "\": " + row.layout.error);
+  }
+}
+
+const Row* RowTable::ByMnemonic(std::string_view m) const {
+  auto it = byMnemonic_.find(std::string(m));
+  return it == byMnemonic_.end() ? nullptr : it->second;
+}
+
+const Row* RowTable::ByName(std::string_view name) const {
+  for (const Row& row : rows_)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
+const OperatorRow* Tables::OperatorByMnemonic(std::string_view m) const {
+  for (const OperatorRow& op : operators)
+    if (op.mnemonic == m) return &op;
+  return nullptr;
+}
+
+const OperatorRow* Tables::BinaryByInfix(std::string_view s) const {
+  for (const OperatorRow& op : operators)
+    if (op.precedence > 0 && !op.infix.empty() && op.infix == s) return &op;
+  return nullptr;
+}
+
+const OperatorRow* Tables::PrefixByInfix(std::string_view s) const {
+  for (const OperatorRow& op : operators)
+    if (op.precedence == 0 && !op.infix.empty() && op.infix == s) return &op;
+  return nullptr;
+}
+
+int Tables::MaxPrecedence() const {
+  int max = 1;
+  for (const OperatorRow& op : operators)
+    if (op.precedence > max) max = op.precedence;
+  return max;
+}
+
+bool Tables::EndsActivation(int opcode, int subop) const {
+  if (opcode == keywordOpcode) {
+    for (int k : enderKeywords_)
+      if (k == subop) return true;
+    return false;
+  }
+  for (int s : enderStatements_)
+    if (s == opcode) return true;
+  return false;
+}
+
+bool Tables::HasContinuation(int token) const {
+  for (int t : continuationTokens_)
+    if (t == token) return true;
+  return false;
+}
+
+namespace {
+int CodeOf(const RowTable& table, std::string_view name) {
+  const Row* row = table.ByName(name);
+  return row ? row->code : -1;
+}
+}  // namespace
+
+void Tables::Build() {
+#define STMT(code, name, mnemonic, layout) statements.Add(Row{code, #name, mnemonic, layout, ParseLayout(layout)});
+#define KW(code, name, mnemonic, layout) keywords.Add(Row{code, #name, mnemonic, layout, ParseLayout(layout)});
+#include "exec/statement_table.def"
+#define TOKEN(code, name, mnemonic, layout) tokens.Add(Row{code, #name, mnemonic, layout, ParseLayout(layout)});
+#define OPERATOR(code, name, mnemonic, infix, precedence) \
+  operators.push_back(OperatorRow{code, #name, mnemonic, infix, precedence});
+#include "expr/token_table.def"
+#define BUILTIN(code, name, mnemonic, layout) builtins.Add(Row{code, #name, mnemonic, layout, ParseLayout(layout)});
+#include "expr/builtin_table.def"
+
+  statements.Index(problems, "STMT");
+  keywords.Index(problems, "KW");
+  tokens.Index(problems, "TOKEN");
+  builtins.Index(problems, "BUILTIN");
+  for (const OperatorRow& op : operators) {
+    if (op.code < 0 || op.code > 255 || operatorByCode[op.code] || tokens.ByCode(op.code)) {
+      problems.push_back("OPERATOR " + std::to_string(op.code) + ": code outside 0..255 or used twice");
+      continue;
+    }
+    operatorByCode[op.code] = &op;
+    if (tokens.ByMnemonic(op.mnemonic))
+      problems.push_back("OPERATOR " + std::string(op.name) + ": mnemonic also names a token");
+  }
+  for (const Row& row : keywords.rows())
+    if (statements.ByMnemonic(row.mnemonic))
+      problems.push_back("KW " + std::string(row.name) + ": mnemonic also names a STMT row");
+
+  keywordOpcode = CodeOf(statements, "op_keyword");
+  continueMark = CodeOf(statements, "op_continue");
+  endMark = CodeOf(tokens, "EndMark");
+  literalToken = CodeOf(tokens, "TokLiteral");
+  variableToken = CodeOf(tokens, "TokVariable");
+  elementToken = CodeOf(tokens, "TokArrayElement");
+  paramToken = CodeOf(tokens, "TokParameter");
+  builtinToken = CodeOf(tokens, "TokBuiltin");
+  for (const OperatorRow& op : operators) {
+    if (op.name == "OpNegate") negateOp = op.code;
+    if (op.name == "OpPower") powerOp = op.code;
+  }
+  for (std::string_view n : {"op_end_sub", "op_leave"})
+    if (int c = CodeOf(statements, n); c >= 0) enderStatements_.push_back(c);
+  if (int c = CodeOf(keywords, "kw_exit_sub"); c >= 0) enderKeywords_.push_back(c);
+  for (std::string_view n : {"TokCallFunction", "TokCallFunctionAt", "TokCallLibrary"})
+    if (int c = CodeOf(tokens, n); c >= 0) continuationTokens_.push_back(c);
+  if (keywordOpcode < 0 || endMark < 0 || literalToken < 0)
+    problems.push_back("the tables lack op_keyword, EndMark or TokLiteral");
+}
+
+const Tables& GetTables() {
+  static const Tables* tables = [] {
+    auto* t = new Tables();
+    t->Build();
+    return t;
+  }();
+  return *tables;
+}
+
+}  // namespace tailasm
