@@ -236,16 +236,25 @@ bool kw_fill_array() {
   return false;
 }
 
+// The position of a sort bound; for types that are not sorted the
+// subscripts are read and nothing else.
+static int64_t SortBound(uint8_t type, int16_t array) {
+  if (type < kVariant) return ReadElementPosition(type, array);
+  double subs[kMaxDims];
+  ReadSubscripts(subs);
+  return 0;
+}
+
 bool kw_sort() {
   CodeStream& cs = rt.code;
   uint8_t type1 = cs.U8();
   int16_t array1 = cs.I16();
-  int64_t first = ReadElementPosition(type1, array1);
+  int64_t first = SortBound(type1, array1);
   uint8_t type = cs.U8();
   int16_t array2 = cs.I16();
-  int64_t last = ReadElementPosition(type, array2);
+  int64_t last = SortBound(type, array2);
   bool descending = Round32(EvalNumber()) != 0;
-  if (type >= kVariant || last < first) return false;
+  if (type >= kVariant || type1 >= kVariant || last < first) return false;
   Storage& st = rt.storage;
   switch (type) {
     case kText:
