@@ -13,6 +13,9 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// The replacement pairs malloc with free; the compiler cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
