@@ -1,6 +1,7 @@
 #include "exec/executor.h"
 
 #include "platform/platform.h"
+#include "runtime/fuzzing.h"
 #include "runtime/state.h"
 
 namespace tailrun {
@@ -30,6 +31,9 @@ void StatementExecutor() {
       return;
     }
     rt.statementStart = cs.pos;
+#ifdef TAILRUN_FUZZING
+    if (--fuzzing::gStepsLeft < 0) fuzzing::StepsUsedUp();
+#endif
     uint8_t op = cs.data[cs.pos++];
     switch (op) {
 #define STMT(code, name, mnemonic, layout) \

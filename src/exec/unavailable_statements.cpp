@@ -1,6 +1,6 @@
-// Statements whose subsystems (console screen, dialogs, window messages,
-// sound, printer, resources, libraries, objects and records) are not part
-// of this build: each stops the program with a runtime error naming what is
+// Statements whose subsystems (console screen, message dialogs, screen
+// cursors, printer, libraries, objects and records) are not part of this
+// build: each stops the program with a runtime error naming what is
 // missing.
 #include <string>
 
@@ -21,8 +21,6 @@ bool op_record() { return Unavailable("records are"); }
 bool op_record_element() { return Unavailable("records are"); }
 bool op_record_copy() { return Unavailable("records are"); }
 bool op_record_element_copy() { return Unavailable("records are"); }
-bool kw_showmessage() { return Unavailable("message dialogs are"); }
-bool kw_messagebox() { return Unavailable("message boxes are"); }
 bool kw_message_dialog() { return Unavailable("message dialogs are"); }
 bool kw_color() { return Unavailable("console colours are"); }
 bool kw_locate() { return Unavailable("the console cursor is"); }
@@ -35,15 +33,6 @@ bool kw_poke_screen() { return Unavailable("the console screen is"); }
 bool kw_poke_page() { return Unavailable("screen pages are"); }
 bool kw_library_proc() { return Unavailable("library calls are"); }
 bool kw_library_call() { return Unavailable("library calls are"); }
-bool kw_run() { return Unavailable("starting programs is"); }
-bool kw_shell() { return Unavailable("starting programs is"); }
-bool kw_play_wave() { return Unavailable("sound is"); }
-bool kw_play_wave_resource() { return Unavailable("sound is"); }
-bool kw_sound() { return Unavailable("the speaker is"); }
-bool kw_out_port() { return Unavailable("port output is"); }
-bool kw_send_message() { return Unavailable("window messages are"); }
-bool kw_post_message() { return Unavailable("window messages are"); }
 bool kw_lprint() { return Unavailable("the printer is"); }
-bool kw_save_resource() { return Unavailable("saving resources is"); }
 
 }  // namespace tailrun

@@ -36,6 +36,7 @@ void DeletePart(std::string& s, int64_t start, int64_t count) {
 
 void InsertPart(const std::string& t, std::string& s, int64_t index) {
   const int64_t len = static_cast<int64_t>(s.size());
+  if (s.size() + t.size() > kMaxTextBytes) RaiseTextTooLong("text with an insertion");
   if (index < 1) index = 1;
   if (index > len) s += t;
   else s.insert(static_cast<size_t>(index - 1), t);
@@ -65,6 +66,7 @@ std::string ReplaceAll(const std::string& s, const std::string& t, const std::st
   std::string out;
   size_t from = 0;
   for (size_t q = s.find(t); q != std::string::npos; q = s.find(t, from)) {
+    if (out.size() + (q - from) + u.size() > kMaxTextBytes) RaiseTextTooLong("text with replacements");
     out.append(s, from, q - from);
     out += u;
     from = q + t.size();
@@ -153,7 +155,6 @@ std::string HexText(int32_t v) {
 
 namespace {
 
-constexpr size_t kMaxBuiltText = size_t(1) << 30;
 constexpr int32_t kRepeatBufferSize = 2048;
 
 }  // namespace
@@ -259,7 +260,7 @@ void FnSpaces(Eval& e) {
   int32_t n = Trunc32(EvalNumber());
   std::string out;
   if (n > 0) {
-    if (static_cast<size_t>(n) > kMaxBuiltText) RaiseOutOfMemory("text of spaces");
+    if (static_cast<size_t>(n) > kMaxTextBytes) RaiseTextTooLong("text of spaces");
     out.assign(static_cast<size_t>(n), ' ');
   }
   e.PushStr(std::move(out));

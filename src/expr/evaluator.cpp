@@ -185,12 +185,11 @@ int ReadSubscripts(double* subs) {
   return n;
 }
 
-uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
-  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
-  numOut = 0.0;
-  strOut.clear();
-  Eval e;
-  e.num[0] = 0.0;
+namespace {
+
+// The token loop, from the current code position through the EndMark (or the
+// end of the stream), on the stacks of e.
+void EvalLoop(Eval& e) {
   CodeStream& cs = rt.code;
   for (;;) {
     if (cs.pos >= cs.size) break;
@@ -221,6 +220,32 @@ uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
         break;
     }
   }
+}
+
+// A numeric scalar straight from its pool: one compare and one load.
+inline double LoadScalarFast(uint8_t type, int16_t number) {
+  const std::vector<uint8_t>& pool = rt.storage.numScalars[type];
+  const size_t w = kWidth[type];
+  const size_t off = static_cast<size_t>(static_cast<uint16_t>(number)) * w;
+  if (number < 0 || off + w > pool.size()) Storage::RaiseUndeclared(type, number);
+  return Storage::LoadNumber(pool.data() + off, type);
+}
+
+inline int16_t Read16(const uint8_t* p) {
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+}  // namespace
+
+uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  numOut = 0.0;
+  strOut.clear();
+  Eval e;
+  e.num[0] = 0.0;
+  EvalLoop(e);
   if (e.kind == 1) {
     if (e.strLive > 0) strOut = std::move(e.Str(0));
   } else {
@@ -229,11 +254,155 @@ uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
   return e.kind;
 }
 
+// The numeric result of one expression. Expressions made only of numeric
+// variables, literals, parameters, array elements and the inline arithmetic
+// run on a stack of plain doubles with the position in a register; at the
+// first token of any other kind the pending numbers move to a full
+// evaluation, which goes on from that token.
 double EvalNumber() {
-  double n;
-  std::string s;
-  ExpressionEvaluator(n, s);
-  return n;
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  CodeStream& cs = rt.code;
+  const uint8_t* const d = cs.data;
+  const uint32_t size = cs.size;
+  uint32_t p = cs.pos;
+  double num[kNumStackSize + 1];
+  int n = 0;
+  bool pushed = false;  // ResultKind 0 from the first push on
+  num[0] = 0.0;
+  for (;;) {
+    if (p >= size) break;
+    const uint32_t at = p;
+    const uint8_t tok = d[p++];
+    if (tok == EndMark || p >= size) break;
+    switch (tok) {
+      case TokVariable: {
+        if (size - p < 3) goto general;
+        const uint8_t type = d[p];
+        if (type < kByte || type > kDouble || n >= kNumStackSize) goto general;
+        const int16_t number = Read16(d + p + 1);
+        p += 3;
+        cs.pos = p;
+        num[n++] = LoadScalarFast(type, number);
+        pushed = true;
+        continue;
+      }
+      case TokLiteral: {
+        if (size - p < 2 || n >= kNumStackSize) goto general;
+        double v;
+        switch (d[p]) {
+          case 3: case 5: {
+            if (size - p < 5) goto general;
+            int32_t i;
+            std::memcpy(&i, d + p + 1, 4);
+            v = i;
+            p += 5;
+            break;
+          }
+          case 7:
+            if (size - p < 9) goto general;
+            std::memcpy(&v, d + p + 1, 8);
+            p += 9;
+            break;
+          case 1:
+            v = d[p + 1];
+            p += 2;
+            break;
+          default:
+            goto general;
+        }
+        num[n++] = v;
+        pushed = true;
+        continue;
+      }
+      case TokParameter: {
+        if (size - p < 2 || n >= kNumStackSize) goto general;
+        const uint8_t kind = d[p];
+        const uint8_t slot = d[p + 1];
+        if (kind < 1 || kind > 7 || slot >= kSlotsPerFrame) goto general;
+        const int32_t f = rt.frames.depth - 1;
+        if (f < 0) goto general;
+        p += 2;
+        cs.pos = p;
+        const size_t i = SlotIndex(f, slot);
+        const std::vector<double>& args = rt.frames.numericArgs;
+        const double x = i < args.size() ? args[i] : 0.0;
+        double v;
+        switch (kind) {
+          case 1: v = static_cast<uint8_t>(Round32(x)); break;
+          case 2: v = static_cast<int16_t>(Round32(x)); break;
+          case 3: case 5: v = Round32(x); break;
+          case 4: v = static_cast<uint16_t>(Round32(x)); break;
+          default: v = x; break;
+        }
+        num[n++] = v;
+        pushed = true;
+        continue;
+      }
+      case TokArrayElement: {
+        if (size - p < 3) goto general;
+        const uint8_t type = d[p];
+        if (type < kByte || type > kDouble || n >= kNumStackSize) goto general;
+        const int16_t number = Read16(d + p + 1);
+        cs.pos = p + 3;
+        double subs[kMaxDims];
+        const int ns = ReadSubscripts(subs);
+        Storage& st = rt.storage;
+        num[n++] = st.LoadNumElement(type, st.ElementIndex(type, number, subs, ns));
+        pushed = true;
+        p = cs.pos;
+        continue;
+      }
+      case OpAdd: case OpSubtract: case OpMultiply: case OpDivide:
+      case OpEqual: case OpNotEqual: case OpGreater: case OpLess: case OpGreaterEqual: case OpLessEqual: {
+        if (!pushed || n < 2) goto general;
+        double& a = num[n - 2];
+        const double b = num[n - 1];
+        double r;
+        switch (tok) {
+          case OpAdd: r = a + b; break;
+          case OpSubtract: r = a - b; break;
+          case OpMultiply: r = a * b; break;
+          case OpDivide:
+            if (b == 0) goto general;
+            r = a / b;
+            break;
+          case OpEqual: r = a == b ? -1.0 : 0.0; break;
+          case OpNotEqual: r = a != b ? -1.0 : 0.0; break;
+          case OpGreater: r = a > b ? -1.0 : 0.0; break;
+          case OpLess: r = a < b ? -1.0 : 0.0; break;
+          case OpGreaterEqual: r = a >= b ? -1.0 : 0.0; break;
+          default: r = a <= b ? -1.0 : 0.0; break;
+        }
+        if (!std::isfinite(r)) {
+          cs.pos = p;
+          CheckArithmetic(r, a, b);
+        }
+        a = r;
+        --n;
+        continue;
+      }
+      case OpNegate:
+        if (!pushed) goto general;
+        if (n > 0) num[n - 1] = -num[n - 1];
+        continue;
+      default:
+        goto general;
+    }
+    continue;
+  general:
+    // Hand over to the full evaluation at this token.
+    cs.pos = at;
+    Eval e;
+    for (int i = 0; i < n; ++i) e.num[i] = num[i];
+    e.num[n] = num[n];
+    e.num[0] = num[0];
+    e.nnum = n;
+    if (pushed) e.kind = 0;
+    EvalLoop(e);
+    return e.kind == 1 ? 0.0 : e.num[0];
+  }
+  cs.pos = p;
+  return pushed ? num[0] : 0.0;
 }
 
 void EvalText(std::string& out) {

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/fuzzing.h"
 #include "runtime/numeric.h"
+#include "runtime/storage.h"
 
 namespace tailrun {
 
@@ -67,9 +69,27 @@ double Power(double a, double b) {
 
 int32_t ModInverse(int32_t a, int32_t b) {
   if (b <= 0) return static_cast<int32_t>(static_cast<uint32_t>(b) - 1u);
+  if (b == 1) return -1;  // every remainder is 0
+  if (static_cast<int64_t>(a < 0 ? -static_cast<int64_t>(a) : a) * (b - 1) < (int64_t(1) << 31)) {
+    // No product wraps: a negative a gives remainders <= 0, and a positive
+    // one has the answer the search would meet first, the inverse of a in
+    // [0, b), when a and b are coprime.
+    if (a <= 0) return -1;
+    int64_t r0 = b, r1 = a % b, t0 = 0, t1 = 1;
+    while (r1 != 0) {
+      int64_t q = r0 / r1, r = r0 - q * r1, t = t0 - q * t1;
+      r0 = r1, r1 = r, t0 = t1, t1 = t;
+    }
+    if (r0 != 1) return -1;
+    return static_cast<int32_t>(t0 < 0 ? t0 + b : t0);
+  }
+  // Wrapping products: the downward search itself, which may take 2^31 steps.
   for (int32_t n = b - 1; n >= 0; --n) {
     int32_t product = static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(n));
     if (product % b == 1) return n;
+#ifdef TAILRUN_FUZZING
+    if ((n & 0xfff) == 0) fuzzing::ChargeSteps(1);
+#endif
   }
   return -1;
 }
@@ -101,6 +121,7 @@ void StringOperator(Eval& e, uint8_t op) {
     case 54:  // concatenation
       if (e.nstr <= 0) return;
       if (--e.nstr == 0) return;
+      if (e.Str(e.nstr - 1).size() + e.Str(e.nstr).size() > kMaxTextBytes) RaiseTextTooLong("concatenated text");
       e.Str(e.nstr - 1) += e.Str(e.nstr);
       return;
     case 55:

@@ -5,16 +5,30 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/errors.h"
 
 namespace tailrun {
 
-inline int32_t Round32(double x) {
+inline int32_t Round32Checked(double x) {
   // nearbyint honours the default rounding mode: to nearest, ties to even.
   double r = std::nearbyint(x);
   if (!(r >= -2147483648.0 && r <= 2147483647.0)) RaiseInvalidOp();
   return static_cast<int32_t>(r);
+}
+
+inline int32_t Round32(double x) {
+#if defined(__SSE2__)
+  // One conversion in the default rounding mode (to nearest, ties to even);
+  // the "integer indefinite" result stands for every value out of range and
+  // for -2^31 itself, which the full check sorts out.
+  int32_t i = _mm_cvtsd_si32(_mm_set_sd(x));
+  if (i != INT32_MIN) return i;
+#endif
+  return Round32Checked(x);
 }
 
 inline int32_t Trunc32(double x) {

@@ -27,7 +27,20 @@ void GrowBuffer(std::vector<uint8_t>& buf, size_t newSize, uint8_t type) {
 
 int32_t ExtentOf(double e) { return Round32(e); }
 
+// Fixed-length texts are built at their full length when declared: count
+// texts of the given length must fit the limits of one text and of a pool.
+void CheckFixedLength(int32_t length, size_t count) {
+  if (length <= 0) return;
+  if (static_cast<size_t>(length) > kMaxTextBytes) RaiseTextTooLong("fixed-length text");
+  if (static_cast<uint64_t>(length) * count > kMaxPoolBytes)
+    RaiseOutOfMemory("fixed-length text array would exceed its limit");
+}
+
 }  // namespace
+
+void RaiseTextTooLong(const char* what) {
+  RaiseOutOfMemory(std::string(what) + " longer than " + std::to_string(kMaxTextBytes) + " bytes");
+}
 
 void DimensionList::AddUpper(double upper) {
   if (count >= kMaxDims) RaiseDamaged("dimension list with more than 5 dimensions");
@@ -119,6 +132,7 @@ void Storage::DeclareScalar(uint8_t type, int16_t number, bool keep, int32_t fix
       GrowList(fixedScalars, need, "fixed-length text variable");
       FixedStringRec& f = fixedScalars[number];
       if (keep && f.text.size() >= static_cast<size_t>(f.length > 0 ? f.length : 0)) break;
+      CheckFixedLength(fixedLength, 1);
       f.length = fixedLength;
       f.text.assign(fixedLength > 0 ? static_cast<size_t>(fixedLength) : 0, ' ');
       break;
@@ -173,6 +187,7 @@ void Storage::DeclareArray(uint8_t type, int16_t number, const DimensionList& di
     case kFixedText: {
       d->base = static_cast<int32_t>(fixedArrays.size());
       if (n >= 1) {
+        CheckFixedLength(fixedLength, static_cast<size_t>(n));
         size_t old = fixedArrays.size();
         GrowList(fixedArrays, old + n, "fixed-length text array");
         for (size_t k = old; k < fixedArrays.size(); ++k) {

@@ -24,8 +24,20 @@ inline constexpr uint8_t kWidth[10] = {0, 1, 2, 4, 2, 4, 4, 8, 0, 0};
 inline constexpr int kMaxDims = 5;
 inline constexpr int kArrayTableSize = 101;    // array numbers 0..100, codes 0..8
 inline constexpr int kVariantArrayTableSize = 51;
-inline constexpr size_t kMaxPoolBytes = size_t(1) << 30;    // a numeric pool buffer
+#ifdef TAILRUN_FUZZING
+// Fuzzing runs stay far below libFuzzer's memory limit.
+inline constexpr size_t kMaxPoolBytes = size_t(1) << 24;
+inline constexpr size_t kMaxListEntries = size_t(1) << 18;
+inline constexpr size_t kMaxTextBytes = size_t(1) << 22;
+#else
+inline constexpr size_t kMaxPoolBytes = size_t(1) << 30;    // a numeric pool buffer, all fixed-length texts of an array
 inline constexpr size_t kMaxListEntries = size_t(1) << 25;  // a string, fixed or variant list
+inline constexpr size_t kMaxTextBytes = size_t(1) << 30;    // one text
+#endif
+
+// Raises the out-of-memory error for a text that would grow beyond
+// kMaxTextBytes.
+[[noreturn]] void RaiseTextTooLong(const char* what);
 
 struct FixedStringRec {  // TFixString
   std::string text;

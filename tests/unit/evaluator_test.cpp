@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "expr/operators.h"
 #include "test_bytes.h"
 
 namespace tailrun::test {
@@ -61,6 +62,24 @@ TEST(Evaluator, NumericOperators) {
     EXPECT_EQ(v.kind, 0) << c.name;
     EXPECT_DOUBLE_EQ(v.num, c.want) << c.name;
   }
+}
+
+// The inverse is defined by a search from b - 1 down to 0 over wrapping
+// 32-bit products; the shortcut taken when no product wraps must give the
+// same answers, also next to where products start to wrap.
+TEST(Evaluator, ModInverseAgreesWithTheDownwardSearch) {
+  auto search = [](int32_t a, int32_t b) {
+    if (b <= 0) return static_cast<int32_t>(static_cast<uint32_t>(b) - 1u);
+    for (int32_t n = b - 1; n >= 0; --n)
+      if (static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(n)) % b == 1) return n;
+    return int32_t{-1};
+  };
+  for (int32_t a = -40; a <= 40; ++a)
+    for (int32_t b = -3; b <= 60; ++b) ASSERT_EQ(ModInverse(a, b), search(a, b)) << a << " modinv " << b;
+  const int32_t edges[][2] = {{46340, 46341}, {46341, 46342}, {46339, 46337}, {65535, 32769},
+                              {65536, 32769}, {-65536, 32769}, {-65535, 32769}, {2147483647, 3},
+                              {-2147483647 - 1, 7}, {1, 1000003}, {2, 1000003}, {-1, 1000003}};
+  for (const auto& e : edges) EXPECT_EQ(ModInverse(e[0], e[1]), search(e[0], e[1])) << e[0] << " modinv " << e[1];
 }
 
 TEST(Evaluator, StringOperators) {

@@ -1,0 +1,90 @@
+// Message boxes, starting programs, window messages, sounds and the
+// hardware port statements.
+#include "exec/executor.h"
+#include "exec/resources.h"
+#include "expr/evaluator.h"
+#include "platform/desktop.h"
+#include "runtime/numeric.h"
+#include "runtime/state.h"
+
+namespace tailrun {
+
+namespace {
+constexpr uint32_t kSoundFromFileName = 0x20000;
+constexpr uint32_t kSoundFromMemory = 4;
+
+// User programs may not reach the I/O ports on this platform.
+[[noreturn]] void RaisePrivileged() { RaiseError(ErrorKind::PrivInstruction, "Privileged instruction"); }
+}  // namespace
+
+bool kw_showmessage() {
+  std::string text = EvalText();
+  platform::ShowMessageBox(text, platform::ApplicationTitle(), 0);
+  return false;
+}
+
+bool kw_messagebox() {
+  std::string text = EvalText();
+  std::string caption = EvalText();
+  int32_t flags = Trunc32(EvalNumber());
+  platform::ShowMessageBox(text, caption, static_cast<uint32_t>(flags));
+  return false;
+}
+
+bool kw_run() {
+  platform::RunAndWait(EvalText());  // a program that cannot be started is not reported
+  return false;
+}
+
+bool kw_shell() {
+  platform::StartProgram(EvalText());
+  return false;
+}
+
+bool kw_play_wave() {
+  std::string name = EvalText();
+  uint32_t flags = static_cast<uint32_t>(Trunc32(EvalNumber()));
+  if (name.empty()) platform::PlaySoundFile(nullptr, flags);
+  else platform::PlaySoundFile(&name, flags | kSoundFromFileName);
+  return false;
+}
+
+bool kw_play_wave_resource() {
+  int16_t number = rt.code.I16();
+  uint32_t flags = static_cast<uint32_t>(Trunc32(EvalNumber()));
+  std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));
+  platform::PlaySoundMemory(std::move(bytes), (flags | kSoundFromMemory) & 0xFFFF);
+  return false;
+}
+
+bool kw_send_message() {
+  int32_t window = Round32(EvalNumber());
+  int32_t message = Round32(EvalNumber());
+  int32_t first = Round32(EvalNumber());
+  int32_t second = Round32(EvalNumber());
+  platform::SendWindowMessage(window, message, first, second);
+  return false;
+}
+
+bool kw_post_message() {
+  int32_t window = Round32(EvalNumber());
+  int32_t message = Round32(EvalNumber());
+  int32_t first = Round32(EvalNumber());
+  int32_t second = Round32(EvalNumber());
+  platform::PostWindowMessage(window, message, first, second);
+  return false;
+}
+
+bool kw_out_port() {
+  Trunc32(EvalNumber());
+  Trunc32(EvalNumber());
+  RaisePrivileged();
+}
+
+bool kw_sound() {
+  Trunc32(EvalNumber());
+  EvalNumber();
+  RaisePrivileged();  // switching the speaker on needs the ports
+}
+
+}  // namespace tailrun

@@ -1,0 +1,35 @@
+// Desktop services of the platform that statements reach: message boxes,
+// starting programs, window messages and sound. The host build has no
+// desktop: each of these raises the runtime error for a statement that
+// needs Windows.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tailrun::platform {
+
+// The application's title: the executable's name without folder and
+// extension.
+std::string ApplicationTitle();
+
+// A message box with the style bits; returns when it is closed.
+void ShowMessageBox(const std::string& text, const std::string& caption, uint32_t style);
+
+// Starts the command line and waits until the new process has ended.
+// Returns false when it could not be started.
+bool RunAndWait(const std::string& commandLine);
+
+// Starts the command line with the normal window state and returns at once.
+void StartProgram(const std::string& commandLine);
+
+// Plays a sound: from a file name (flags include "file name"), from memory
+// (the bytes stay alive until the next call), or stops playing (null name).
+void PlaySoundFile(const std::string* fileName, uint32_t flags);
+void PlaySoundMemory(std::vector<uint8_t> bytes, uint32_t flags);
+
+// Sends (and waits) or posts a window message.
+void SendWindowMessage(int32_t window, int32_t message, int32_t first, int32_t second);
+void PostWindowMessage(int32_t window, int32_t message, int32_t first, int32_t second);
+
+}  // namespace tailrun::platform

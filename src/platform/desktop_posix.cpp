@@ -1,0 +1,31 @@
+// The host build has no desktop.
+#include "platform/desktop.h"
+
+#include "platform/platform.h"
+#include "runtime/errors.h"
+
+namespace tailrun::platform {
+
+namespace {
+[[noreturn]] void NeedsWindows(const char* what) {
+  RaiseUnsupported(std::string(what) + " need Windows; this is the host build");
+}
+}  // namespace
+
+std::string ApplicationTitle() {
+  std::string path = OwnExecutablePath();
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void ShowMessageBox(const std::string&, const std::string&, uint32_t) { NeedsWindows("message boxes"); }
+bool RunAndWait(const std::string&) { NeedsWindows("starting programs and waiting for them"); }
+void StartProgram(const std::string&) { NeedsWindows("starting programs"); }
+void PlaySoundFile(const std::string*, uint32_t) { NeedsWindows("sounds"); }
+void PlaySoundMemory(std::vector<uint8_t>, uint32_t) { NeedsWindows("sounds"); }
+void SendWindowMessage(int32_t, int32_t, int32_t, int32_t) { NeedsWindows("window messages"); }
+void PostWindowMessage(int32_t, int32_t, int32_t, int32_t) { NeedsWindows("window messages"); }
+
+}  // namespace tailrun::platform

@@ -1,0 +1,24 @@
+// Fuzzing builds only (TAILRUN_FUZZING): every statement the executor runs
+// (and every long stretch of work inside one) draws on a budget, so that an
+// image that loops forever still ends. The
+// fuzzing harness defines the budget; normal builds compile none of this.
+#pragma once
+#ifdef TAILRUN_FUZZING
+#include <cstdint>
+
+namespace tailrun::fuzzing {
+
+// Statements left before StepsUsedUp is called.
+extern int32_t gStepsLeft;
+
+// Raises a RuntimeError when the run has used up its budget (statements or
+// heap); otherwise sets gStepsLeft again.
+void StepsUsedUp();
+
+// For work inside one statement that can run long: counts as n statements.
+inline void ChargeSteps(int32_t n) {
+  if ((gStepsLeft -= n) < 0) StepsUsedUp();
+}
+
+}  // namespace tailrun::fuzzing
+#endif

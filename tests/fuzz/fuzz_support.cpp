@@ -1,0 +1,96 @@
+// The platform seam of the fuzz targets. Nothing an image does may leave the
+// process: no files or directories are touched, nothing is written to the
+// standard channels, the environment stays as it is, sleeps return at once,
+// the clock is a counter (so that runs repeat exactly) and the end statement
+// unwinds to the harness instead of ending the fuzzer.
+#include "fuzz_support.h"
+
+#include <sanitizer/allocator_interface.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "platform/platform.h"
+#include "runtime/errors.h"
+#include "runtime/fuzzing.h"
+
+namespace tailrun::platform {
+
+uintptr_t gStackLimit = 0;
+
+std::string OwnExecutablePath() { return {}; }
+bool IsConsoleProcess() { return true; }
+void WriteStdout(const char*, size_t) {}
+bool WriteTextChannel(const char*, size_t) { return true; }
+void ShowErrorReport(const std::string&, const std::string&, bool) {}
+void ExitProcessNow(int code) { throw fuzz::ProcessExit{code}; }
+
+void RunOnLargeStack(void (*fn)(void*), void* arg, size_t) {
+  fuzz::BeginInput();
+  fn(arg);
+}
+
+bool ChangeDirectory(const std::string&, int32_t& errorCode) {
+  errorCode = 3;
+  return false;
+}
+bool MakeDirectory(const std::string&) { return false; }
+bool RemoveDir(const std::string&) { return false; }
+bool RemoveFile(const std::string&) { return false; }
+bool RenameFile(const std::string&, const std::string&) { return false; }
+bool SetEnvironment(const std::string&, const std::string&) { return true; }
+void ProcessPendingMessages() {}
+void SleepMilliseconds(uint32_t) {}
+
+namespace {
+uint32_t gTicks = 0;
+}
+uint32_t TickCount() { return gTicks += 16; }
+
+}  // namespace tailrun::platform
+
+namespace tailrun::fuzzing {
+
+namespace {
+// Statements per input, checked in rounds of kRound.
+constexpr int64_t kMaxSteps = int64_t(1) << 15;
+constexpr int32_t kRound = 1024;
+// Live heap an input may hold (libFuzzer stops the process at 2 GiB RSS;
+// AddressSanitizer's quarantine and shadow come on top).
+constexpr size_t kMaxHeapBytes = size_t(384) << 20;
+
+int64_t gStepsDone = 0;
+size_t gHeapAtStart = 0;
+}  // namespace
+
+int32_t gStepsLeft = 0;
+
+void StepsUsedUp() {
+  gStepsDone += kRound - gStepsLeft;
+  if (gStepsDone >= kMaxSteps)
+    RaiseOutOfMemory("the fuzzing budget of " + std::to_string(kMaxSteps) + " statements is used up");
+  size_t heap = __sanitizer_get_current_allocated_bytes();
+  if (heap > gHeapAtStart + kMaxHeapBytes) RaiseOutOfMemory("the fuzzing budget of heap is used up");
+  gStepsLeft = kRound;
+}
+
+}  // namespace tailrun::fuzzing
+
+namespace tailrun::fuzz {
+
+void BeginInput() {
+  // The limit lies a fixed distance below the harness's frame, well inside
+  // the thread's stack (8 MiB by default; less if the soft limit says so),
+  // leaving room for the error path and for AddressSanitizer's larger frames.
+  size_t room = size_t(8) << 20;
+  rlimit rl{};
+  if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < room)
+    room = static_cast<size_t>(rl.rlim_cur);
+  char here;
+  platform::gStackLimit = reinterpret_cast<uintptr_t>(&here) - room / 2;
+  fuzzing::gStepsLeft = fuzzing::kRound;
+  fuzzing::gStepsDone = 0;
+  fuzzing::gHeapAtStart = __sanitizer_get_current_allocated_bytes();
+}
+
+}  // namespace tailrun::fuzz
