@@ -1,6 +1,6 @@
 // The remaining statements that need nothing but the core: pausing, ending
 // the run, the random seed, the data pointer, the environment, the decimal
-// separator, the message queue, the printer close and the key mode.
+// separator, the message queue, and the printer close.
 #include <cmath>
 
 #include "exec/executor.h"
@@ -70,11 +70,6 @@ bool kw_doevents() {
 // then there is nothing to close.
 bool kw_close_printer() {
   if (rt.printerOpen) RaiseUnsupported("the printer is not available in this build");
-  return false;
-}
-
-bool kw_key_mode() {
-  rt.keyMode = rt.code.U8();
   return false;
 }
 

@@ -1,5 +1,6 @@
 // Number formatting of the print statements.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace tailrun {
@@ -10,5 +11,10 @@ std::string FormatPrintNumber(double v);
 
 // kw_print_stdout and the screen pages: integer text or the general form.
 std::string FormatNumberAsText(double v);
+
+// Writes a value (texts as they are, numbers formatted as by kw_print) and,
+// if asked, a line end through the console text channel; raises the I/O
+// error where the process has no such channel.
+void PrintToTextChannel(double n, std::string& s, uint8_t kind, bool lineEnd);
 
 }  // namespace tailrun

@@ -1,6 +1,5 @@
-// Text output statements: the console text channel (kw_print,
-// kw_print_page on page 0) and the direct standard-output write
-// (kw_print_stdout).
+// Text output statements: the console text channel (kw_print) and the
+// direct standard-output write (kw_print_stdout).
 #include <cmath>
 #include <cstdio>
 
@@ -45,31 +44,19 @@ void WriteToTextChannel(std::string& out, bool lineEnd) {
   platform::WriteTextChannel(out.data(), out.size());
 }
 
-void PrintValue(bool lineEnd, double n, std::string& s, uint8_t kind) {
+}  // namespace
+
+void PrintToTextChannel(double n, std::string& s, uint8_t kind, bool lineEnd) {
   if (kind != 1) s = FormatPrintNumber(n);
   WriteToTextChannel(s, lineEnd);
 }
-
-}  // namespace
 
 bool kw_print() {
   double n;
   std::string s;
   uint8_t kind = ExpressionEvaluator(n, s);
   bool lineEnd = rt.code.U8() != kEndMark;
-  PrintValue(lineEnd, n, s, kind);
-  return false;
-}
-
-bool kw_print_page() {
-  int32_t page = static_cast<uint8_t>(Round32(EvalNumber()));
-  if (page > 7) page = 0;
-  double n;
-  std::string s;
-  uint8_t kind = ExpressionEvaluator(n, s);
-  bool lineEnd = rt.code.U8() != kEndMark;
-  if (page != 0) RaiseUnsupported("screen pages are not available in this build");
-  PrintValue(lineEnd, n, s, kind);
+  PrintToTextChannel(n, s, kind, lineEnd);
   return false;
 }
 

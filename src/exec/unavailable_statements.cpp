@@ -1,7 +1,6 @@
-// Statements whose subsystems (console screen, message dialogs, screen
-// cursors, printer, libraries, objects and records) are not part of this
-// build: each stops the program with a runtime error naming what is
-// missing.
+// Statements whose subsystems (message dialogs, screen cursors, printer,
+// libraries, objects and records) are not part of this build: each stops
+// the program with a runtime error naming what is missing.
 #include <string>
 
 #include "exec/executor.h"
@@ -22,15 +21,8 @@ bool op_record_element() { return Unavailable("records are"); }
 bool op_record_copy() { return Unavailable("records are"); }
 bool op_record_element_copy() { return Unavailable("records are"); }
 bool kw_message_dialog() { return Unavailable("message dialogs are"); }
-bool kw_color() { return Unavailable("console colours are"); }
-bool kw_locate() { return Unavailable("the console cursor is"); }
-bool kw_cls() { return Unavailable("the console screen is"); }
-bool kw_console_title() { return Unavailable("the console title is"); }
 bool kw_screen_cursor() { return Unavailable("screen cursors are"); }
 bool kw_set_cursor_image() { return Unavailable("screen cursors are"); }
-bool kw_pcopy() { return Unavailable("screen pages are"); }
-bool kw_poke_screen() { return Unavailable("the console screen is"); }
-bool kw_poke_page() { return Unavailable("screen pages are"); }
 bool kw_library_proc() { return Unavailable("library calls are"); }
 bool kw_library_call() { return Unavailable("library calls are"); }
 bool kw_lprint() { return Unavailable("the printer is"); }

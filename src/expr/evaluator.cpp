@@ -222,13 +222,14 @@ void EvalLoop(Eval& e) {
   }
 }
 
-// A numeric scalar straight from its pool: one compare and one load.
-inline double LoadScalarFast(uint8_t type, int16_t number) {
-  const std::vector<uint8_t>& pool = rt.storage.numScalars[type];
-  const size_t w = kWidth[type];
+// A numeric scalar of type T straight from its pool: one compare and one load.
+template <uint8_t T>
+inline double LoadScalar(int16_t number) {
+  const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
+  constexpr size_t w = kWidth[T];
   const size_t off = static_cast<size_t>(static_cast<uint16_t>(number)) * w;
-  if (number < 0 || off + w > pool.size()) Storage::RaiseUndeclared(type, number);
-  return Storage::LoadNumber(pool.data() + off, type);
+  if (number < 0 || off + w > pool.size()) Storage::RaiseUndeclared(T, number);
+  return Storage::LoadNumber(pool.data() + off, T);
 }
 
 inline int16_t Read16(const uint8_t* p) {
@@ -237,67 +238,107 @@ inline int16_t Read16(const uint8_t* p) {
   return v;
 }
 
-}  // namespace
+inline int32_t Read32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
 
-uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
-  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
-  numOut = 0.0;
-  strOut.clear();
-  Eval e;
-  e.num[0] = 0.0;
-  EvalLoop(e);
+uint8_t Finish(Eval& e, double& numOut, std::string* strOut) {
   if (e.kind == 1) {
-    if (e.strLive > 0) strOut = std::move(e.Str(0));
+    numOut = 0.0;
+    if (strOut && e.LiveStrings() > 0) *strOut = std::move(e.Str(0));
   } else {
     numOut = e.num[0];
   }
   return e.kind;
 }
 
-// The numeric result of one expression. Expressions made only of numeric
-// variables, literals, parameters, array elements and the inline arithmetic
-// run on a stack of plain doubles with the position in a register; at the
-// first token of any other kind the pending numbers move to a full
-// evaluation, which goes on from that token.
-double EvalNumber() {
+void TakeNumbers(Eval& e, const double* num, int n) {
+  e.num[0] = num[0];
+  for (int i = 1; i < n; ++i) e.num[i] = num[i];
+  e.nnum = n;
+  if (n > 0) e.kind = 0;
+}
+
+// The full token loop from the current position, with the numbers the fast
+// loop left pending.
+[[gnu::noinline]] uint8_t ContinueInFull(const double* num, int n, double& numOut, std::string* strOut) {
+  Eval e;
+  TakeNumbers(e, num, n);
+  EvalLoop(e);
+  return Finish(e, numOut, strOut);
+}
+
+// The same after a program function whose result is a text: the text is
+// pushed, the continuation check runs, and the full loop goes on.
+[[gnu::noinline]] uint8_t ContinueWithTextResult(const double* num, int n, double& numOut, std::string* strOut) {
+  Eval e;
+  TakeNumbers(e, num, n);
+  e.PushStr(rt.results.str[0]);
+  ContinuationCheck();
+  EvalLoop(e);
+  return Finish(e, numOut, strOut);
+}
+
+}  // namespace
+
+namespace {
+
+// One expression. The common tokens of numeric expressions (numeric
+// variables, literals, parameters and array elements, the inline arithmetic
+// and program function calls with a numeric result) run here on a stack of
+// plain doubles with the position in a register; at the first token of any
+// other kind the pending numbers move to the full token loop, which goes on
+// from that token. strOut is null when only the number is wanted.
+uint8_t Evaluate(double& numOut, std::string* strOut) {
   if (platform::StackNearlyExhausted()) RaiseStackOverflow();
   CodeStream& cs = rt.code;
   const uint8_t* const d = cs.data;
   const uint32_t size = cs.size;
   uint32_t p = cs.pos;
+  uint32_t at;
   double num[kNumStackSize + 1];
   int n = 0;
-  bool pushed = false;  // ResultKind 0 from the first push on
   num[0] = 0.0;
   for (;;) {
-    if (p >= size) break;
-    const uint32_t at = p;
+    // A token that is the last byte of the stream ends the expression unrun.
+    if (static_cast<uint64_t>(p) + 1 >= size) {
+      if (p < size) ++p;
+      break;
+    }
+    at = p;
     const uint8_t tok = d[p++];
-    if (tok == EndMark || p >= size) break;
     switch (tok) {
+      case EndMark:
+        goto done;
       case TokVariable: {
-        if (size - p < 3) goto general;
-        const uint8_t type = d[p];
-        if (type < kByte || type > kDouble || n >= kNumStackSize) goto general;
+        if (size - p < 3 || n >= kNumStackSize) goto general;
         const int16_t number = Read16(d + p + 1);
+        double v;
+        switch (d[p]) {
+          case kDouble: v = LoadScalar<kDouble>(number); break;
+          case kInt32: v = LoadScalar<kInt32>(number); break;
+          case kLong: v = LoadScalar<kLong>(number); break;
+          case kByte: v = LoadScalar<kByte>(number); break;
+          case kInt16: v = LoadScalar<kInt16>(number); break;
+          case kWord: v = LoadScalar<kWord>(number); break;
+          case kSingle: v = LoadScalar<kSingle>(number); break;
+          default: goto general;
+        }
         p += 3;
-        cs.pos = p;
-        num[n++] = LoadScalarFast(type, number);
-        pushed = true;
+        num[n++] = v;
         continue;
       }
       case TokLiteral: {
         if (size - p < 2 || n >= kNumStackSize) goto general;
         double v;
         switch (d[p]) {
-          case 3: case 5: {
+          case 3: case 5:
             if (size - p < 5) goto general;
-            int32_t i;
-            std::memcpy(&i, d + p + 1, 4);
-            v = i;
+            v = Read32(d + p + 1);
             p += 5;
             break;
-          }
           case 7:
             if (size - p < 9) goto general;
             std::memcpy(&v, d + p + 1, 8);
@@ -311,31 +352,27 @@ double EvalNumber() {
             goto general;
         }
         num[n++] = v;
-        pushed = true;
         continue;
       }
       case TokParameter: {
         if (size - p < 2 || n >= kNumStackSize) goto general;
         const uint8_t kind = d[p];
         const uint8_t slot = d[p + 1];
-        if (kind < 1 || kind > 7 || slot >= kSlotsPerFrame) goto general;
         const int32_t f = rt.frames.depth - 1;
-        if (f < 0) goto general;
-        p += 2;
-        cs.pos = p;
+        if (kind < 1 || kind > 7 || slot >= kSlotsPerFrame || f < 0) goto general;
         const size_t i = SlotIndex(f, slot);
         const std::vector<double>& args = rt.frames.numericArgs;
         const double x = i < args.size() ? args[i] : 0.0;
         double v;
         switch (kind) {
+          case 3: case 5: v = Round32(x); break;
+          case 6: case 7: v = x; break;
           case 1: v = static_cast<uint8_t>(Round32(x)); break;
           case 2: v = static_cast<int16_t>(Round32(x)); break;
-          case 3: case 5: v = Round32(x); break;
-          case 4: v = static_cast<uint16_t>(Round32(x)); break;
-          default: v = x; break;
+          default: v = static_cast<uint16_t>(Round32(x)); break;
         }
+        p += 2;
         num[n++] = v;
-        pushed = true;
         continue;
       }
       case TokArrayElement: {
@@ -348,61 +385,90 @@ double EvalNumber() {
         const int ns = ReadSubscripts(subs);
         Storage& st = rt.storage;
         num[n++] = st.LoadNumElement(type, st.ElementIndex(type, number, subs, ns));
-        pushed = true;
         p = cs.pos;
         continue;
       }
-      case OpAdd: case OpSubtract: case OpMultiply: case OpDivide:
-      case OpEqual: case OpNotEqual: case OpGreater: case OpLess: case OpGreaterEqual: case OpLessEqual: {
-        if (!pushed || n < 2) goto general;
-        double& a = num[n - 2];
+      case TokCallFunction: {
+        if (size - p < 6) goto general;
+        const uint8_t r = d[p];
+        const uint8_t count = d[p + 1];
+        const uint32_t address = static_cast<uint32_t>(Read32(d + p + 2));
+        cs.pos = p + 6;
+        ReadArguments(count);
+        EnterBody(address, true);
+        const FunctionResults& fr = rt.results;
+        if (r == 0 || (r == 9 && fr.isText0)) return ContinueWithTextResult(num, n, numOut, strOut);
+        if (n >= kNumStackSize) RaiseEvalStackFull(false);
+        num[n++] = fr.num[0];
+        ContinuationCheck();
+        p = cs.pos;
+        continue;
+      }
+#define TAILRUN_BINARY(op, expr)          \
+  case op: {                              \
+    if (n < 2) goto general;              \
+    const double a = num[n - 2];          \
+    const double b = num[n - 1];          \
+    const double r = (expr);              \
+    if (!std::isfinite(r)) {              \
+      cs.pos = p;                         \
+      CheckArithmetic(r, a, b);           \
+    }                                     \
+    num[n - 2] = r;                       \
+    --n;                                  \
+    continue;                             \
+  }
+      TAILRUN_BINARY(OpAdd, a + b)
+      TAILRUN_BINARY(OpSubtract, a - b)
+      TAILRUN_BINARY(OpMultiply, a * b)
+      TAILRUN_BINARY(OpEqual, a == b ? -1.0 : 0.0)
+      TAILRUN_BINARY(OpNotEqual, a != b ? -1.0 : 0.0)
+      TAILRUN_BINARY(OpGreater, a > b ? -1.0 : 0.0)
+      TAILRUN_BINARY(OpLess, a < b ? -1.0 : 0.0)
+      TAILRUN_BINARY(OpGreaterEqual, a >= b ? -1.0 : 0.0)
+      TAILRUN_BINARY(OpLessEqual, a <= b ? -1.0 : 0.0)
+#undef TAILRUN_BINARY
+      case OpDivide: {
+        if (n < 2 || num[n - 1] == 0) goto general;
+        const double a = num[n - 2];
         const double b = num[n - 1];
-        double r;
-        switch (tok) {
-          case OpAdd: r = a + b; break;
-          case OpSubtract: r = a - b; break;
-          case OpMultiply: r = a * b; break;
-          case OpDivide:
-            if (b == 0) goto general;
-            r = a / b;
-            break;
-          case OpEqual: r = a == b ? -1.0 : 0.0; break;
-          case OpNotEqual: r = a != b ? -1.0 : 0.0; break;
-          case OpGreater: r = a > b ? -1.0 : 0.0; break;
-          case OpLess: r = a < b ? -1.0 : 0.0; break;
-          case OpGreaterEqual: r = a >= b ? -1.0 : 0.0; break;
-          default: r = a <= b ? -1.0 : 0.0; break;
-        }
+        const double r = a / b;
         if (!std::isfinite(r)) {
           cs.pos = p;
           CheckArithmetic(r, a, b);
         }
-        a = r;
+        num[n - 2] = r;
         --n;
         continue;
       }
       case OpNegate:
-        if (!pushed) goto general;
-        if (n > 0) num[n - 1] = -num[n - 1];
+        if (n == 0) goto general;
+        num[n - 1] = -num[n - 1];
         continue;
       default:
         goto general;
     }
-    continue;
-  general:
-    // Hand over to the full evaluation at this token.
-    cs.pos = at;
-    Eval e;
-    for (int i = 0; i < n; ++i) e.num[i] = num[i];
-    e.num[n] = num[n];
-    e.num[0] = num[0];
-    e.nnum = n;
-    if (pushed) e.kind = 0;
-    EvalLoop(e);
-    return e.kind == 1 ? 0.0 : e.num[0];
   }
+done:
   cs.pos = p;
-  return pushed ? num[0] : 0.0;
+  numOut = n > 0 ? num[0] : 0.0;
+  return n > 0 ? 0 : 1;
+general:
+  cs.pos = at;
+  return ContinueInFull(num, n, numOut, strOut);
+}
+
+}  // namespace
+
+uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
+  strOut.clear();
+  return Evaluate(numOut, &strOut);
+}
+
+double EvalNumber() {
+  double n;
+  Evaluate(n, nullptr);
+  return n;
 }
 
 void EvalText(std::string& out) {

@@ -61,8 +61,9 @@ class Eval {
     else PushNum(n);
   }
 
+  int LiveStrings() const { return strLive; }
+
  private:
-  friend uint8_t ExpressionEvaluator(double& numOut, std::string& strOut);
   int strLive = 0;
   alignas(std::string) unsigned char strBuf[kStrStackSize * sizeof(std::string)];
 };

@@ -88,7 +88,7 @@ int32_t ModInverse(int32_t a, int32_t b) {
     int32_t product = static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(n));
     if (product % b == 1) return n;
 #ifdef TAILRUN_FUZZING
-    if ((n & 0xfff) == 0) fuzzing::ChargeSteps(1);
+    if ((n & 0xff) == 0) fuzzing::ChargeSteps(1);
 #endif
   }
   return -1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "console/console_screen.h"
 #include "exec/executor.h"
 #include "platform/platform.h"
 #include "runtime/image_loader.h"
@@ -57,6 +58,7 @@ std::string ErrorReportText(const RuntimeError& error, uint32_t position) {
 
 int RunProgramFile(const std::string& path) {
   return Guarded([&] {
+    ConsoleStart();
     InitRuntime();
     if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
     RunMainBlock();
@@ -65,6 +67,7 @@ int RunProgramFile(const std::string& path) {
 
 int RunImage(std::vector<uint8_t> image) {
   return Guarded([&] {
+    ConsoleStart();
     InitRuntime();
     rt.code.Assign(std::move(image));
     IndexProgramImage();

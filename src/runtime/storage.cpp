@@ -52,7 +52,8 @@ void DimensionList::AddUpper(double upper) {
 
 void DimensionList::AddRange(double lower, double upper) {
   if (count >= kMaxDims) RaiseDamaged("dimension list with more than 5 dimensions");
-  lowerAdjust[count] = -Round32(lower);
+  // Negated in 32 bits: a lower bound of -2^31 gives itself.
+  lowerAdjust[count] = static_cast<int32_t>(0u - static_cast<uint32_t>(Round32(lower)));
   multiplier[count] = ExtentOf(upper - lower + 1);
   total *= upper - lower + 1;
   ++count;
@@ -92,6 +93,11 @@ void Storage::RaiseUndeclared(uint8_t type, int16_t number) {
 void Storage::RaiseOutsidePool(uint8_t type, int64_t position) {
   RaiseDamaged(std::string(TypeName(type)) + " array element at byte " + std::to_string(position) +
                " lies outside its pool");
+}
+
+void Storage::RaiseElementOverflow(uint8_t type, int16_t number) {
+  RaiseDamaged(std::string(TypeName(type)) + " array " + std::to_string(number) +
+               ": element position outside every pool");
 }
 
 void Storage::GrowTextArrays(int64_t index) {
@@ -244,11 +250,18 @@ void Storage::RedimPreserve(uint8_t type, int16_t number, const DimensionList& d
 
 int64_t Storage::ElementIndex(uint8_t type, int16_t number, const double* subs, int n) {
   const ArrayDescriptor& d = Descriptor(type, number);
-  int64_t units = 0;
-  for (int i = 0; i < n - 1; ++i)
-    units += (static_cast<int64_t>(Trunc32(subs[i])) + d.lowerAdjust[i]) * d.multiplier[i + 1];
-  units += static_cast<int64_t>(Trunc32(subs[n - 1])) + d.lowerAdjust[n - 1];
-  if (type >= kByte && type <= kDouble) return d.base + units * kWidth[type];
+  // Multipliers and subscripts of a damaged image can take the sum past 64
+  // bits; such a position lies outside every pool.
+  int64_t units = 0, term;
+  bool overflow = false;
+  for (int i = 0; i < n - 1; ++i) {
+    overflow |= __builtin_mul_overflow(static_cast<int64_t>(Trunc32(subs[i])) + d.lowerAdjust[i],
+                                       static_cast<int64_t>(d.multiplier[i + 1]), &term);
+    overflow |= __builtin_add_overflow(units, term, &units);
+  }
+  overflow |= __builtin_add_overflow(units, static_cast<int64_t>(Trunc32(subs[n - 1])) + d.lowerAdjust[n - 1], &units);
+  if (type >= kByte && type <= kDouble) overflow |= __builtin_mul_overflow(units, int64_t{kWidth[type]}, &units);
+  if (overflow) RaiseElementOverflow(type, number);
   return d.base + units;
 }
 

@@ -196,6 +196,7 @@ struct Storage {
 
   [[noreturn]] static void RaiseUndeclared(uint8_t type, int16_t number);
   [[noreturn]] static void RaiseOutsidePool(uint8_t type, int64_t position);
+  [[noreturn]] static void RaiseElementOverflow(uint8_t type, int16_t number);
   void GrowTextArrays(int64_t index);
 };
 
