@@ -113,6 +113,34 @@ bool kw_next() {
   if (rt.forStack.empty()) RaiseDamaged("next without an open loop");
   const ForRecord& rec = rt.forStack.back();
   Storage& st = rt.storage;
+  if (rec.type == kDouble || rec.type == kInt32 || rec.type == kLong) {
+    // The common counters in one pass over their pool entry: a double is
+    // stored as it is; a 32-bit counter stores the rounded sum, which reads
+    // back unchanged, so it cannot have wrapped.
+    std::vector<uint8_t>& pool = st.numScalars[rec.type];
+    const size_t w = rec.type == kDouble ? 8 : 4;
+    const size_t off = static_cast<size_t>(static_cast<uint16_t>(rec.number)) * w;
+    if (rec.number < 0 || off + w > pool.size()) Storage::RaiseUndeclared(rec.type, rec.number);
+    uint8_t* cell = pool.data() + off;
+    double v;
+    if (w == 8) {
+      std::memcpy(&v, cell, 8);
+      v += rec.step;
+      std::memcpy(cell, &v, 8);
+    } else {
+      int32_t i;
+      std::memcpy(&i, cell, 4);
+      i = Round32(i + rec.step);
+      std::memcpy(cell, &i, 4);
+      v = i;
+    }
+    if ((rec.step < 0 && v >= rec.end) || (rec.step > 0 && v <= rec.end)) {
+      cs.Jump(j);
+      return false;
+    }
+    rt.forStack.pop_back();
+    return false;
+  }
   double raw = st.LoadNumScalar(rec.type, rec.number) + rec.step;
   double v = StoreCounter(rec.type, rec.number, raw);
   // A counter that wrapped around at its type's limits has passed the end

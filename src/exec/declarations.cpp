@@ -156,8 +156,15 @@ bool kw_dim() {
 
 bool op_let() {
   CodeStream& cs = rt.code;
-  uint8_t type = cs.U8();
-  int16_t number = cs.I16();
+  uint8_t type;
+  int16_t number;
+  if (const uint8_t* p = cs.Take(3)) {
+    type = p[0];
+    std::memcpy(&number, p + 1, 2);
+  } else {
+    type = cs.U8();
+    number = cs.I16();
+  }
   StoreScalarValue(type, number);
   return false;
 }

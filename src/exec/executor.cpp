@@ -35,6 +35,19 @@ void StatementExecutor() {
     if (--fuzzing::gStepsLeft < 0) fuzzing::StepsUsedUp();
 #endif
     uint8_t op = cs.data[cs.pos++];
+    if (op == 0) {
+      // Keyword statements dispatch here directly (op_keyword's table).
+      switch (cs.U8()) {
+#define KW(code, name, mnemonic, layout) \
+  case code:                             \
+    if (name()) return;                  \
+    break;
+#include "exec/statement_table.def"
+        default:
+          break;  // a sub-op without a row ends the statement
+      }
+      continue;
+    }
     switch (op) {
 #define STMT(code, name, mnemonic, layout) \
   case code:                               \

@@ -66,13 +66,6 @@ bool kw_doevents() {
   return false;
 }
 
-// The printer file is opened only by the printer-print statement; until
-// then there is nothing to close.
-bool kw_close_printer() {
-  if (rt.printerOpen) RaiseUnsupported("the printer is not available in this build");
-  return false;
-}
-
 // Nothing is loaded until library calls are available, so there is nothing
 // to forget.
 bool kw_free_library() {

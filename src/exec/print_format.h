@@ -17,4 +17,7 @@ std::string FormatNumberAsText(double v);
 // error where the process has no such channel.
 void PrintToTextChannel(double n, std::string& s, uint8_t kind, bool lineEnd);
 
+// Ends the printer job if one is open (which sends it).
+void ClosePrinterFile();
+
 }  // namespace tailrun

@@ -1,5 +1,6 @@
-// Text output statements: the console text channel (kw_print) and the
-// direct standard-output write (kw_print_stdout).
+// Text output statements: the console text channel (kw_print), the
+// printer file (kw_lprint, kw_close_printer) and the direct standard-output
+// write (kw_print_stdout).
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "expr/conversions.h"
 #include "expr/evaluator.h"
 #include "platform/platform.h"
+#include "platform/printer.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
 
@@ -58,6 +60,32 @@ bool kw_print() {
   bool lineEnd = rt.code.U8() != kEndMark;
   PrintToTextChannel(n, s, kind, lineEnd);
   return false;
+}
+
+bool kw_lprint() {
+  double n;
+  std::string s;
+  uint8_t kind = ExpressionEvaluator(n, s);
+  bool lineEnd = rt.code.U8() != kEndMark;
+  if (!rt.printerOpen) {
+    if (!platform::PrinterStartJob()) RaiseInOut(105, "No usable printer: file not open for output");
+    rt.printerOpen = true;
+  }
+  if (kind != 1) s = FormatPrintNumber(n);
+  if (lineEnd) s += "\r\n";
+  if (!platform::PrinterWrite(s.data(), s.size())) RaiseInOut(101, "Disk write error on the printer");
+  return false;
+}
+
+bool kw_close_printer() {
+  ClosePrinterFile();
+  return false;
+}
+
+void ClosePrinterFile() {
+  if (!rt.printerOpen) return;
+  rt.printerOpen = false;
+  platform::PrinterEndJob();
 }
 
 bool kw_print_stdout() {

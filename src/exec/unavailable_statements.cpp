@@ -1,4 +1,4 @@
-// Statements whose subsystems (message dialogs, screen cursors, printer,
+// Statements whose subsystems (message dialogs, screen cursors,
 // libraries, objects and records) are not part of this build: each stops
 // the program with a runtime error naming what is missing.
 #include <string>
@@ -25,6 +25,5 @@ bool kw_screen_cursor() { return Unavailable("screen cursors are"); }
 bool kw_set_cursor_image() { return Unavailable("screen cursors are"); }
 bool kw_library_proc() { return Unavailable("library calls are"); }
 bool kw_library_call() { return Unavailable("library calls are"); }
-bool kw_lprint() { return Unavailable("the printer is"); }
 
 }  // namespace tailrun

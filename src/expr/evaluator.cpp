@@ -441,6 +441,30 @@ uint8_t Evaluate(double& numOut, std::string* strOut) {
         --n;
         continue;
       }
+#define TAILRUN_INTEGER(op, expr)         \
+  case op: {                              \
+    if (n < 2) goto general;              \
+    cs.pos = p;                           \
+    const int32_t a = Round32(num[n - 2]);\
+    const int32_t b = Round32(num[n - 1]);\
+    num[n - 2] = (expr);                  \
+    --n;                                  \
+    continue;                             \
+  }
+      TAILRUN_INTEGER(OpAnd, a & b)
+      TAILRUN_INTEGER(OpOr, a | b)
+      TAILRUN_INTEGER(OpXor, a ^ b)
+#undef TAILRUN_INTEGER
+      case OpModulo: {
+        if (n < 2) goto general;
+        cs.pos = p;
+        const int32_t a = Round32(num[n - 2]);
+        const int32_t b = Round32(num[n - 1]);
+        if (b == 0) RaiseIntZeroDivide();
+        num[n - 2] = b == -1 ? 0 : a % b;
+        --n;
+        continue;
+      }
       case OpNegate:
         if (n == 0) goto general;
         num[n - 1] = -num[n - 1];

@@ -28,6 +28,16 @@ struct CodeStream {
   // True when fewer than n bytes remain.
   bool Short(uint32_t n) const { return size - pos < n || pos > size; }
 
+  // The next n bytes of a fixed-size operand group, consumed at once with
+  // one check; null (nothing consumed) when fewer remain, so that the
+  // caller's byte-by-byte reads raise the error at the exact operand.
+  const uint8_t* Take(uint32_t n) {
+    if (Short(n)) return nullptr;
+    const uint8_t* p = data + pos;
+    pos += n;
+    return p;
+  }
+
   uint8_t U8() {
     if (pos >= size) RaiseReadPastEnd(pos, 1);
     return data[pos++];

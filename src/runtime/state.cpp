@@ -1,5 +1,6 @@
 #include "runtime/state.h"
 
+#include "exec/print_format.h"
 #include "platform/platform.h"
 
 namespace tailrun {
@@ -32,6 +33,7 @@ void InitRuntime() {
 }
 
 void ShutdownRuntime() {
+  ClosePrinterFile();
   rt.code.Clear();
   rt.storage.Reset();
   rt.frames.stringArgs.clear();
