@@ -31,6 +31,15 @@ bool kw_messagebox() {
   return false;
 }
 
+bool kw_message_dialog() {
+  std::string text = EvalText();
+  int32_t kind = Round32(EvalNumber());
+  int32_t buttons = Round32(EvalNumber());
+  Round32(EvalNumber());  // the help context: there is no help system to show it
+  platform::ShowMessageDialog(text, kind, static_cast<uint32_t>(buttons));
+  return false;
+}
+
 bool kw_run() {
   platform::RunAndWait(EvalText());  // a program that cannot be started is not reported
   return false;

@@ -1,6 +1,7 @@
 // A test helper for windowed programs: waits for a message box to appear,
-// prints its caption and text on standard output, and presses its OK
-// button as a user would. Exits 1 when no message box appears in time.
+// prints its caption, texts and buttons on standard output, and presses its
+// OK button as a user would (or closes it when it has none). Exits 1 when
+// no message box appears in time.
 #include <windows.h>
 
 #include <cstdio>
@@ -21,11 +22,12 @@ BOOL CALLBACK FindDialog(HWND hwnd, LPARAM p) {
   return TRUE;
 }
 
-BOOL CALLBACK PrintStatic(HWND hwnd, LPARAM) {
+// Prints the texts and the buttons of the dialog in window order.
+BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
   char cls[64], text[2048];
-  if (GetClassNameA(hwnd, cls, sizeof cls) && std::string(cls) == "Static" &&
-      GetWindowTextA(hwnd, text, sizeof text) > 0)
-    std::printf("text: %s\n", text);
+  if (!GetClassNameA(hwnd, cls, sizeof cls) || GetWindowTextA(hwnd, text, sizeof text) <= 0) return TRUE;
+  if (std::string(cls) == "Static") std::printf("text: %s\n", text);
+  else if (std::string(cls) == "Button") std::printf("button: %s\n", text);
   return TRUE;
 }
 
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
       char caption[256] = {};
       GetWindowTextA(f.dialog, caption, sizeof caption);
       std::printf("caption: %s\n", caption);
-      EnumChildWindows(f.dialog, PrintStatic, 0);
+      EnumChildWindows(f.dialog, PrintChild, 0);
       std::fflush(stdout);
       HWND ok = GetDlgItem(f.dialog, IDOK);
       if (ok) SendMessageA(ok, BM_CLICK, 0, 0);
