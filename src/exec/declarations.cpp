@@ -14,8 +14,6 @@
 
 namespace tailrun {
 
-namespace {
-
 // Reads a dimension list: { E; b M; if M is 9 a second E; b S } until S is 11.
 void ReadDimensions(DimensionList& dims) {
   CodeStream& cs = rt.code;
@@ -27,6 +25,8 @@ void ReadDimensions(DimensionList& dims) {
   }
   dims.Finish();
 }
+
+namespace {
 
 // Stores the value of one expression into the scalar (type, number).
 void StoreScalarValue(uint8_t type, int16_t number) {

@@ -8,6 +8,10 @@ namespace tailrun {
 
 void StatementExecutor();
 
+struct DimensionList;
+// Reads a dimension list (declarations, redimensions, record declarations).
+void ReadDimensions(DimensionList& dims);
+
 // Statement handlers, one per row of the statement tables. Each reads exactly
 // its operands and returns true when it ends the activation.
 #define STMT(code, name, mnemonic, layout) bool name();

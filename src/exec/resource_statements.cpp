@@ -5,6 +5,7 @@
 #include "exec/executor.h"
 #include "exec/resources.h"
 #include "expr/evaluator.h"
+#include "platform/platform.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
 
@@ -32,14 +33,11 @@ bool kw_save_resource() {
   int32_t position = Round32(EvalNumber());
   std::string name = EvalText();
   std::vector<uint8_t> bytes = CopyResourceAt(position);
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> f(std::fopen(name.c_str(), "wb"));
-  if (!f) RaiseError(ErrorKind::FileCreate, "Cannot create file \"" + name + "\"");
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-    RaiseError(ErrorKind::FileCreate, "Cannot write file \"" + name + "\"");
-  return false;
+  switch (platform::WriteWholeFile(name, bytes)) {
+    case 1: RaiseError(ErrorKind::FileCreate, "Cannot create file \"" + name + "\"");
+    case 2: RaiseError(ErrorKind::FileCreate, "Cannot write file \"" + name + "\"");
+    default: return false;
+  }
 }
 
 }  // namespace tailrun

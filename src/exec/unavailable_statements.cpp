@@ -1,6 +1,6 @@
-// Statements whose subsystems (screen cursors, libraries, objects and
-// records) are not part of this build: each stops the program with a
-// runtime error naming what is missing.
+// Statements whose subsystems (screen cursors, libraries and objects) are
+// not part of this build: each stops the program with a runtime error
+// naming what is missing.
 #include <string>
 
 #include "exec/executor.h"
@@ -16,10 +16,6 @@ namespace {
 
 bool op_object() { return Unavailable("objects are"); }
 bool op_object_element() { return Unavailable("objects are"); }
-bool op_record() { return Unavailable("records are"); }
-bool op_record_element() { return Unavailable("records are"); }
-bool op_record_copy() { return Unavailable("records are"); }
-bool op_record_element_copy() { return Unavailable("records are"); }
 bool kw_screen_cursor() { return Unavailable("screen cursors are"); }
 bool kw_set_cursor_image() { return Unavailable("screen cursors are"); }
 bool kw_library_proc() { return Unavailable("library calls are"); }

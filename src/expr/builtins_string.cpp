@@ -192,7 +192,13 @@ void FnCodeOf(Eval& e) {
   e.PushNum(s.empty() ? 0.0 : static_cast<double>(static_cast<uint8_t>(s[0])));
 }
 
-void FnLength(Eval& e) { e.PushNum(static_cast<double>(EvalText().size())); }
+void FnLength(Eval& e) {
+  if (const std::string* s = LoneTextVariable()) {
+    e.PushNum(static_cast<double>(s->size()));
+    return;
+  }
+  e.PushNum(static_cast<double>(EvalText().size()));
+}
 
 void FnUpper(Eval& e) { e.PushStr(UpperBytes(EvalText())); }
 

@@ -7,6 +7,7 @@
 #include "exec/frames.h"
 #include "expr/conversions.h"
 #include "expr/operators.h"
+#include "expr/record_reads.h"
 #include "objects/object_model.h"
 #include "platform/platform.h"
 #include "runtime/numeric.h"
@@ -62,7 +63,16 @@ void TokVariableRead(Eval& e) {
   int16_t number = cs.I16();
   Storage& st = rt.storage;
   switch (type) {
-    case kText: e.PushStr(st.TextScalar(number)); break;
+    case kText: {
+      // A text variable is mostly the left operand of a concatenation: the
+      // copy gets room for a short tail, so that appending to it does not
+      // move it again.
+      const std::string& s = st.TextScalar(number);
+      std::string& slot = e.PushStrSlot();
+      if (s.size() > 15 && slot.capacity() < s.size() + 32) slot.reserve(s.size() + 32 + s.size() / 8);
+      slot.assign(s);
+      break;
+    }
     case kFixedText: Storage::ReadFixed(st.FixedScalar(number), e.PushStrSlot()); break;
     case kVariant: PushVariant(e, st.VariantScalar(number)); break;
     default:
@@ -177,11 +187,34 @@ void TokObjectPropertyRead(Eval& e, bool element) {
 
 }  // namespace
 
+namespace {
+// A subscript that is a lone 32-bit integer variable (variable token, type
+// 3, number, EndMark) is read here without a full evaluation: the same
+// bytes, the same checks, the same value.
+inline bool LoneIntegerVariable(double& v) {
+  CodeStream& cs = rt.code;
+  if (cs.Short(5)) return false;
+  const uint8_t* p = cs.data + cs.pos;
+  if (p[0] != TokVariable || p[1] != kInt32 || p[4] != EndMark) return false;
+  int16_t number;
+  std::memcpy(&number, p + 2, 2);
+  const std::vector<uint8_t>& pool = rt.storage.numScalars[kInt32];
+  const size_t off = static_cast<size_t>(static_cast<uint16_t>(number)) * 4;
+  if (number < 0 || off + 4 > pool.size()) Storage::RaiseUndeclared(kInt32, number);
+  int32_t i;
+  std::memcpy(&i, pool.data() + off, 4);
+  v = i;
+  cs.pos += 5;
+  return true;
+}
+}  // namespace
+
 int ReadSubscripts(double* subs) {
   uint8_t count = rt.code.U8();
   int n = count == 0 ? 1 : count;
   if (n > kMaxDims) RaiseDamaged("subscript list of " + std::to_string(n) + " subscripts");
-  for (int i = 0; i < n; ++i) subs[i] = EvalNumber();
+  for (int i = 0; i < n; ++i)
+    if (!LoneIntegerVariable(subs[i])) subs[i] = EvalNumber();
   return n;
 }
 
@@ -212,9 +245,11 @@ void EvalLoop(Eval& e) {
       case TokCallVariadic: TokCallVariadicRead(e, false); break;
       case TokCallVariadicAt: TokCallVariadicRead(e, true); break;
       case TokCallLibrary: RaiseUnsupported("library calls are not available in this build");
-      case TokRecordField: case TokRecordArrayField: case TokRecordSize:
-      case TokRecordAddress: case TokRecordArrayAddress:
-        RaiseUnsupported("records are not available in this build");
+      case TokRecordField: TokRecordFieldRead(e); break;
+      case TokRecordArrayField: TokRecordArrayFieldRead(e); break;
+      case TokRecordSize: TokRecordSizeRead(e); break;
+      case TokRecordAddress: TokRecordAddressRead(e); break;
+      case TokRecordArrayAddress: TokRecordArrayAddressRead(e); break;
       default:
         if (tok >= OpAnd && tok <= OpCharAt) ApplyOperator(e, tok);
         break;
@@ -493,6 +528,17 @@ double EvalNumber() {
   double n;
   Evaluate(n, nullptr);
   return n;
+}
+
+const std::string* LoneTextVariable() {
+  CodeStream& cs = rt.code;
+  if (cs.Short(5)) return nullptr;
+  const uint8_t* p = cs.data + cs.pos;
+  if (p[0] != TokVariable || p[1] != kText || p[4] != EndMark) return nullptr;
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  const std::string& s = rt.storage.TextScalar(Read16(p + 2));
+  cs.pos += 5;
+  return &s;
 }
 
 void EvalText(std::string& out) {

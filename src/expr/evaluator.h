@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/errors.h"
+#include "runtime/fuzzing.h"
 
 namespace tailrun {
 
@@ -52,7 +53,12 @@ class Eval {
     kind = 1;
     return Str(nstr++);
   }
-  void PushStr(const std::string& s) { PushStrSlot() = s; }
+  void PushStr(const std::string& s) {
+#ifdef TAILRUN_FUZZING
+    fuzzing::ChargeBytes(s.size());
+#endif
+    PushStrSlot() = s;
+  }
   void PushStr(std::string&& s) { PushStrSlot() = std::move(s); }
   void PushStr(const char* s, size_t n) { PushStrSlot().assign(s, n); }
   // Pushes a value with the kind its evaluation produced.
@@ -79,6 +85,11 @@ int ReadSubscripts(double* subs);
 // expression into temporaries of its own.
 double EvalNumber();
 void EvalText(std::string& out);
+// When the expression at the current position is a lone text variable
+// (variable token, type 0, number, EndMark), consumes it and returns that
+// variable's text, to be read at once; otherwise consumes nothing and
+// returns null.
+const std::string* LoneTextVariable();
 std::string EvalText();
 // Evaluates into both outputs and returns the kind.
 inline uint8_t EvalValue(double& n, std::string& s) { return ExpressionEvaluator(n, s); }

@@ -122,6 +122,9 @@ void StringOperator(Eval& e, uint8_t op) {
       if (e.nstr <= 0) return;
       if (--e.nstr == 0) return;
       if (e.Str(e.nstr - 1).size() + e.Str(e.nstr).size() > kMaxTextBytes) RaiseTextTooLong("concatenated text");
+#ifdef TAILRUN_FUZZING
+      fuzzing::ChargeBytes(e.Str(e.nstr - 1).size() + e.Str(e.nstr).size());
+#endif
       e.Str(e.nstr - 1) += e.Str(e.nstr);
       return;
     case 55:

@@ -48,6 +48,9 @@ bool MakeDirectory(const std::string& path);
 bool RemoveDir(const std::string& path);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
+// Creates (or replaces) the file and writes the bytes: 0 when done, 1 when
+// the file cannot be created, 2 when the bytes cannot be written.
+int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Sets an environment variable; returns false when the system refused.
 bool SetEnvironment(const std::string& name, const std::string& value);

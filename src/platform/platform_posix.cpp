@@ -95,6 +95,14 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 1;
+  bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  std::fclose(f);
+  return written ? 0 : 2;
+}
+
 bool SetEnvironment(const std::string& name, const std::string& value) {
   if (name.empty() || name.find('=') != std::string::npos) return false;
   return setenv(name.c_str(), value.c_str(), 1) == 0;

@@ -1,6 +1,8 @@
 // Windows implementation of the platform seam.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "platform/platform.h"
 
 namespace tailrun::platform {
@@ -79,6 +81,14 @@ bool RemoveDir(const std::string& path) { return RemoveDirectoryA(path.c_str()) 
 bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 bool RenameFile(const std::string& from, const std::string& to) {
   return MoveFileA(from.c_str(), to.c_str()) != 0;
+}
+
+int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 1;
+  bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  std::fclose(f);
+  return written ? 0 : 2;
 }
 
 bool SetEnvironment(const std::string& name, const std::string& value) {

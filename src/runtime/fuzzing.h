@@ -4,6 +4,7 @@
 // fuzzing harness defines the budget; normal builds compile none of this.
 #pragma once
 #ifdef TAILRUN_FUZZING
+#include <cstddef>
 #include <cstdint>
 
 namespace tailrun::fuzzing {
@@ -18,6 +19,10 @@ void StepsUsedUp();
 // For work inside one statement that can run long: counts as n statements.
 inline void ChargeSteps(int32_t n) {
   if ((gStepsLeft -= n) < 0) StepsUsedUp();
+}
+// Copying texts: one statement per 4 KiB.
+inline void ChargeBytes(size_t n) {
+  if (n >= 4096) ChargeSteps(static_cast<int32_t>(n >> 12));
 }
 
 }  // namespace tailrun::fuzzing

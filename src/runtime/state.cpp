@@ -19,6 +19,7 @@ void InitRuntime() {
   rt.frames.paramNumberCount = rt.frames.paramStringCount = 0;
   rt.printerOpen = false;
   rt.storage.Reset();
+  rt.records.Reset();
   rt.forStack.clear();
   for (auto& s : rt.select) s = SelectSlot{};
   rt.results = FunctionResults{};
@@ -36,6 +37,7 @@ void ShutdownRuntime() {
   ClosePrinterFile();
   rt.code.Clear();
   rt.storage.Reset();
+  rt.records.Reset();
   rt.frames.stringArgs.clear();
   rt.frames.numericArgs.clear();
   rt.frames.refArgs.clear();

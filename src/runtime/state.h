@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/code_stream.h"
+#include "runtime/records.h"
 #include "runtime/storage.h"
 
 namespace tailrun {
@@ -62,6 +63,7 @@ struct SelectSlot {
 struct Runtime {
   CodeStream code;
   Storage storage;
+  Records records;  // user-defined records and record arrays
   Frames frames;
   FunctionResults results;
   std::vector<ForRecord> forStack;

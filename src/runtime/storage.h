@@ -28,7 +28,7 @@ inline constexpr int kVariantArrayTableSize = 51;
 // Fuzzing runs stay far below libFuzzer's memory limit.
 inline constexpr size_t kMaxPoolBytes = size_t(1) << 24;
 inline constexpr size_t kMaxListEntries = size_t(1) << 18;
-inline constexpr size_t kMaxTextBytes = size_t(1) << 22;
+inline constexpr size_t kMaxTextBytes = size_t(1) << 20;
 #else
 inline constexpr size_t kMaxPoolBytes = size_t(1) << 30;    // a numeric pool buffer, all fixed-length texts of an array
 inline constexpr size_t kMaxListEntries = size_t(1) << 25;  // a string, fixed or variant list

@@ -38,6 +38,7 @@ bool MakeDirectory(const std::string&) { return false; }
 bool RemoveDir(const std::string&) { return false; }
 bool RemoveFile(const std::string&) { return false; }
 bool RenameFile(const std::string&, const std::string&) { return false; }
+int WriteWholeFile(const std::string&, const std::vector<uint8_t>&) { return 0; }
 bool SetEnvironment(const std::string&, const std::string&) { return true; }
 void ProcessPendingMessages() {}
 void SleepMilliseconds(uint32_t) {}

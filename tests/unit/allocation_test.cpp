@@ -1,5 +1,6 @@
 // The hot path allocates nothing: a numeric expression, a numeric
-// assignment, a loop step and a program-function call, after the first pass.
+// assignment, a loop step, a program-function call and numeric record
+// fields, after the first pass.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <new>
 
 #include "exec/executor.h"
+#include "runtime/records.h"
 #include "test_bytes.h"
 
 namespace {
@@ -66,6 +68,32 @@ TEST(Allocation, LoopAssignmentAndCallAllocateNothing) {
   StatementExecutor();
   long after = gAllocations.load();
   EXPECT_EQ(rt.storage.LoadNumScalar(kDouble, 1), 1001);
+  EXPECT_EQ(after - before, 0);
+}
+
+TEST(Allocation, NumericRecordFieldsAllocateNothing) {
+  Bytes decl;
+  // record 0: i32, double; record array 0 (0..3) of an i16 and an i32 array field (0..2)
+  decl.Raw({37, 0, 0, 1}).I16(0).U8(3).U8(7).U8(11);
+  decl.Raw({37, 0, 0, 3}).ENum(3).U8(0).U8(11).I16(0).U8(2).U8(0).ENum(2).U8(0).U8(11).U8(16).I16(1).U8(11);
+  const uint32_t statementsAt = static_cast<uint32_t>(decl.size());
+  Bytes image = decl;
+  // record 0 field 1 = record 0 field 0 + element 2's array field element 1
+  image.Raw({37, 63}).I16(0).U8(7).I16(1);
+  image.U8(37).I16(0).U8(1).U8(3).I16(0);
+  image.U8(38).I16(0).U8(1).ENum(2).U8(16).I16(1).U8(1).ENum(1).Op(54).End();
+  // element 2 field 0 = its size; its array field element 1 = 5
+  image.Raw({38, 63}).I16(0).U8(1).ENum(2).U8(2).I16(0).U8(39).U8(38).I16(0).U8(1).ENum(2).End();
+  image.Raw({38, 63}).I16(0).U8(1).ENum(2).U8(16).I16(1).U8(1).ENum(1).ENum(5);
+  image.U8(0xFF);
+
+  Load(image);
+  StatementExecutor();
+  rt.code.pos = statementsAt;
+  long before = gAllocations.load();
+  StatementExecutor();
+  long after = gAllocations.load();
+  EXPECT_EQ(Storage::LoadNumber(rt.records.At(0).bytes.items.data() + 4, kDouble), 5);
   EXPECT_EQ(after - before, 0);
 }
 

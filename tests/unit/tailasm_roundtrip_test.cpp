@@ -109,6 +109,24 @@ sub1:
     .bytes 02 09
     end
 )",
+    R"(; records: declarations, field assignment, copies and reads
+    record 0 0 1 5 3 8 (5) 7 0 {(3)} 14 1 12 {(1), (0 to 2)} 21 2 11
+    record 0 1 3 {(9)} 2 3 8 (2.5) 11
+    record 63 5 3 0 (42)
+    record 63 5 8 1 "abc"
+    record 63 5 14 3 1 (2) (7)
+    record 63 5 9 0
+    record 7
+    record_element 63 2 1 (4) 3 0 (1)
+    record_element 63 2 2 (1) (2) 15 0 2 (0) (1) (5)
+    record_element 1
+    record_copy 0 6 37 5
+    record_copy 0 6 38 2 1 (4)
+    record_element_copy 0 2 1 (0) 37 5
+    record_element_copy 0 2 1 (0) 38 2 1 (3)
+    let 7 0 [rfield 5 1 3 0 rfield 5 1 14 3 1 2 add rfield 5 2 rafield 2 1 4 3 0 add rsize 37 5 rsize 38 2 1 4 raddr 5 raaddr 2 1 4]
+    print ([rafield 2 1 (4) 8 1] + "!") 0
+)",
     R"(; object statements carry operands the tables do not describe yet
     let 3 0 1
     object .bytes 1e 00 00 05
@@ -181,7 +199,7 @@ class Generator : public Walker {
     for (int i = 0; i < 4; ++i) E8(static_cast<int>((v >> (8 * i)) & 0xff));
   }
   int AnyByte() {
-    static const int kInteresting[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 19, 20, 21, 22, 23, 29, 30, 255};
+    static const int kInteresting[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 19, 20, 21, 22, 23, 29, 30, 37, 63, 255};
     return Pick(3) ? kInteresting[Pick(sizeof kInteresting / sizeof kInteresting[0])] : Pick(256);
   }
 

@@ -159,6 +159,10 @@ class FileAssembler {
       std::filesystem::path full = std::filesystem::path(path).is_absolute() || baseDir_.empty()
                                        ? std::filesystem::path(path)
                                        : std::filesystem::path(baseDir_) / path;
+#ifdef TAILRUN_FUZZING
+      // Fuzzed text names whatever it likes (/dev/zero, ...): read no files.
+      p_.FailAt(directive, "resource files are not read in fuzzing builds");
+#endif
       std::ifstream in(full, std::ios::binary);
       if (!in) p_.FailAt(directive, "cannot read resource file '" + full.string() + "'");
       data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -25,6 +25,25 @@
 //                without a row: nothing).
 //   @param       b kind, b slot; kinds 0..7 and 9: nothing; 13..20 and 22:
 //                S; every other kind: b selector, then undescribed operands.
+//   @record      b form; form 0 (declaration): b keep, b kind; kind 1: w
+//                record number; other kinds: D, w record-array number; then
+//                the field list. Form 63 (field assignment): w record
+//                number, then the field and its value. Other forms: nothing.
+//                A field list is field type bytes (m, so that the generator
+//                ends it soon) until 11: types 1..7 alone, 8 with E (the
+//                length), every other type with D, b element type, w array.
+//                A field and its value: b field type, w field number; types
+//                1..8: E; 14..21: S E; others: nothing.
+//   @record_element  b form; form 63: w record-array number, S, then the
+//                field and its value. Other forms: nothing.
+//   @record_copy b, w target record, then the source: b kind, w number, and
+//                S unless the kind is 37.
+//   @record_element_copy  b, w target record array, S, then the source as
+//                for @record_copy.
+//   @rfield      w record number, b form; form 1: the field (below).
+//   @rafield     w record-array number, S, then the field.
+//                A field: b field type, w field number, S for types 14..21.
+//   @rsize       b form, w number, S unless the form is 37.
 #include "layout.h"
 
 #include <cctype>
@@ -35,7 +54,9 @@ namespace tailasm {
 namespace {
 
 constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "locate", "case",
-                                          "fill_array", "literal", "builtin", "param"};
+                                          "fill_array", "literal", "builtin", "param",
+                                          "record", "record_element", "record_copy",
+                                          "record_element_copy", "rfield", "rafield", "rsize"};
 
 struct LayoutParser {
   std::string_view s;
@@ -249,6 +270,92 @@ void WalkParam(Walker& w) {
   w.Unknown(false);
 }
 
+// Record field types: 1..7 numbers, 8 fixed-length text, 14..21 array
+// fields (element type t - 13).
+bool IsRecordArrayField(int type) { return type >= 14 && type <= 21; }
+
+void WalkRecordFieldList(Walker& w) {
+  for (;;) {
+    int type = w.Marker();
+    if (w.stopped || type == kAbsentMarker) return;
+    if (type >= 1 && type <= 7) continue;
+    if (type == 8) {
+      w.Expr();
+      continue;
+    }
+    w.Dims();
+    w.Byte();  // element type
+    w.Word();  // array number
+  }
+}
+
+void WalkRecordFieldValue(Walker& w) {
+  int type = w.Byte();
+  w.Word();  // field number
+  if (type >= 1 && type <= 8) {
+    w.Expr();
+  } else if (IsRecordArrayField(type)) {
+    WalkSubscripts(w);
+    w.Expr();
+  }
+}
+
+void WalkRecord(Walker& w) {
+  int form = w.Byte();
+  if (form == 0) {
+    w.Byte();  // keep
+    if (w.Byte() != 1) w.Dims();
+    w.Word();
+    WalkRecordFieldList(w);
+  } else if (form == 63) {
+    w.Word();
+    WalkRecordFieldValue(w);
+  }
+}
+
+void WalkRecordElement(Walker& w) {
+  if (w.Byte() != 63) return;
+  w.Word();
+  WalkSubscripts(w);
+  WalkRecordFieldValue(w);
+}
+
+void WalkRecordSource(Walker& w) {
+  int kind = w.Byte();
+  w.Word();
+  if (kind != 37) WalkSubscripts(w);
+}
+
+void WalkRecordCopy(Walker& w, bool element) {
+  w.Byte();  // not used
+  w.Word();
+  if (element) WalkSubscripts(w);
+  WalkRecordSource(w);
+}
+
+void WalkRecordFieldRead(Walker& w) {
+  int type = w.Byte();
+  w.Word();  // field number
+  if (IsRecordArrayField(type)) WalkSubscripts(w);
+}
+
+void WalkRecordField(Walker& w) {
+  w.Word();
+  if (w.Byte() == 1) WalkRecordFieldRead(w);
+}
+
+void WalkRecordArrayField(Walker& w) {
+  w.Word();
+  WalkSubscripts(w);
+  WalkRecordFieldRead(w);
+}
+
+void WalkRecordSize(Walker& w) {
+  int form = w.Byte();
+  w.Word();
+  if (form != 37) WalkSubscripts(w);
+}
+
 void WalkSpecial(Walker& w, const std::string& name) {
   if (name == "let_param") WalkLetParam(w);
   else if (name == "dim") WalkDim(w);
@@ -259,6 +366,13 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "literal") WalkLiteral(w);
   else if (name == "builtin") WalkBuiltin(w);
   else if (name == "param") WalkParam(w);
+  else if (name == "record") WalkRecord(w);
+  else if (name == "record_element") WalkRecordElement(w);
+  else if (name == "record_copy") WalkRecordCopy(w, false);
+  else if (name == "record_element_copy") WalkRecordCopy(w, true);
+  else if (name == "rfield") WalkRecordField(w);
+  else if (name == "rafield") WalkRecordArrayField(w);
+  else if (name == "rsize") WalkRecordSize(w);
   else w.Unknown(true);
 }
 
