@@ -1,8 +1,9 @@
-// Message boxes, starting programs, window messages, sounds and the
-// hardware port statements.
+// Message boxes and dialogs, the mouse cursor, starting programs, window
+// messages, sounds and the hardware port statements.
 #include "exec/executor.h"
 #include "exec/resources.h"
 #include "expr/evaluator.h"
+#include "platform/cursors.h"
 #include "platform/desktop.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
@@ -37,6 +38,18 @@ bool kw_message_dialog() {
   int32_t buttons = Round32(EvalNumber());
   Round32(EvalNumber());  // the help context: there is no help system to show it
   platform::ShowMessageDialog(text, kind, static_cast<uint32_t>(buttons));
+  return false;
+}
+
+bool kw_screen_cursor() {
+  platform::SetScreenCursor(static_cast<int16_t>(Round32(EvalNumber())));
+  return false;
+}
+
+bool kw_set_cursor_image() {
+  int32_t number = Trunc32(EvalNumber());
+  int32_t handle = Trunc32(EvalNumber());
+  platform::SetCursorImage(number, handle);
   return false;
 }
 

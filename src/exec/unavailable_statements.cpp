@@ -16,8 +16,6 @@ namespace {
 
 bool op_object() { return Unavailable("objects are"); }
 bool op_object_element() { return Unavailable("objects are"); }
-bool kw_screen_cursor() { return Unavailable("screen cursors are"); }
-bool kw_set_cursor_image() { return Unavailable("screen cursors are"); }
 bool kw_library_proc() { return Unavailable("library calls are"); }
 bool kw_library_call() { return Unavailable("library calls are"); }
 
