@@ -72,14 +72,22 @@ void DimensionList::Finish() {
   }
 }
 
+namespace {
+// Empties a list and gives its memory back.
+template <typename V>
+void Release(V& v) {
+  V().swap(v);
+}
+}  // namespace
+
 void Storage::Reset() {
-  textScalars.clear();
-  for (auto& b : numScalars) b.clear();
-  fixedScalars.clear();
-  variants.clear();
-  textArrays.clear();
-  for (auto& b : numArrays) b.clear();
-  fixedArrays.clear();
+  Release(textScalars);
+  for (auto& b : numScalars) Release(b);
+  Release(fixedScalars);
+  Release(variants);
+  Release(textArrays);
+  for (auto& b : numArrays) Release(b);
+  Release(fixedArrays);
   for (auto& row : descriptors)
     for (auto& d : row) d = ArrayDescriptor{};
   for (auto& d : variantDescriptors) d.reset();
@@ -241,7 +249,7 @@ void Storage::RedimPreserve(uint8_t type, int16_t number, const DimensionList& d
     size_t copy = avail < bytes ? avail : bytes;
     size_t newBase = pool.size();
     GrowBuffer(pool, newBase + bytes, type);
-    std::memmove(pool.data() + newBase, pool.data() + oldBase, copy);
+    if (copy > 0) std::memmove(pool.data() + newBase, pool.data() + oldBase, copy);  // an empty pool has no data
     d.base = static_cast<int32_t>(newBase);
   }
   std::memcpy(d.lowerAdjust, dims.lowerAdjust, sizeof d.lowerAdjust);
