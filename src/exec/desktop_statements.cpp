@@ -14,13 +14,26 @@ namespace {
 constexpr uint32_t kSoundFromFileName = 0x20000;
 constexpr uint32_t kSoundFromMemory = 4;
 
+// The four operands of the window-message statements, each rounded.
+struct WindowMessage {
+  int32_t window, message, first, second;
+};
+WindowMessage ReadWindowMessage() {
+  WindowMessage m;
+  m.window = Round32(EvalNumber());
+  m.message = Round32(EvalNumber());
+  m.first = Round32(EvalNumber());
+  m.second = Round32(EvalNumber());
+  return m;
+}
+
 // User programs may not reach the I/O ports on this platform.
 [[noreturn]] void RaisePrivileged() { RaiseError(ErrorKind::PrivInstruction, "Privileged instruction"); }
 }  // namespace
 
 bool kw_showmessage() {
   std::string text = EvalText();
-  platform::ShowMessageBox(text, platform::ApplicationTitle(), 0);
+  platform::ShowMessageBox(text, nullptr, 0);
   return false;
 }
 
@@ -28,7 +41,7 @@ bool kw_messagebox() {
   std::string text = EvalText();
   std::string caption = EvalText();
   int32_t flags = Trunc32(EvalNumber());
-  platform::ShowMessageBox(text, caption, static_cast<uint32_t>(flags));
+  platform::ShowMessageBox(text, &caption, static_cast<uint32_t>(flags));
   return false;
 }
 
@@ -80,20 +93,14 @@ bool kw_play_wave_resource() {
 }
 
 bool kw_send_message() {
-  int32_t window = Round32(EvalNumber());
-  int32_t message = Round32(EvalNumber());
-  int32_t first = Round32(EvalNumber());
-  int32_t second = Round32(EvalNumber());
-  platform::SendWindowMessage(window, message, first, second);
+  WindowMessage m = ReadWindowMessage();
+  platform::SendWindowMessage(m.window, m.message, m.first, m.second);
   return false;
 }
 
 bool kw_post_message() {
-  int32_t window = Round32(EvalNumber());
-  int32_t message = Round32(EvalNumber());
-  int32_t first = Round32(EvalNumber());
-  int32_t second = Round32(EvalNumber());
-  platform::PostWindowMessage(window, message, first, second);
+  WindowMessage m = ReadWindowMessage();
+  platform::PostWindowMessage(m.window, m.message, m.first, m.second);
   return false;
 }
 

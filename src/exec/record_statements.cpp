@@ -4,6 +4,7 @@
 
 #include "exec/executor.h"
 #include "expr/evaluator.h"
+#include "expr/record_reads.h"
 #include "runtime/numeric.h"
 #include "runtime/records.h"
 #include "runtime/state.h"
@@ -177,15 +178,8 @@ void AssignField(RecordElement at, bool scalar) {
     }
   } else if (IsArrayField(type)) {
     uint8_t elementType = static_cast<uint8_t>(type - 13);
-    const RecordVar& r = rs.At(at.entry);
-    int16_t array = Records::FieldArray(r, field);
-    int64_t share = scalar ? 0 : Records::FieldShare(r, field);
-    double subs[kMaxDims];
-    int n = ReadSubscripts(subs);
+    int64_t pos = ArrayFieldPosition(at, scalar, field, elementType);
     Storage& st = rt.storage;
-    int64_t pos;
-    if (__builtin_add_overflow(st.ElementIndex(elementType, array, subs, n), at.offset * share, &pos))
-      RaiseDamaged("record array element outside its array field");
     if (elementType == kFixedText) {
       std::string s = EvalText();
       if (!scalar) {

@@ -40,15 +40,8 @@ void PushField(Eval& e, RecordElement at, bool scalar) {
     e.PushStr(p, static_cast<size_t>(size));
   } else if (type >= 14 && type <= 21) {
     uint8_t elementType = static_cast<uint8_t>(type - 13);
-    const RecordVar& r = rt.records.At(at.entry);
-    int16_t array = Records::FieldArray(r, field);
-    int64_t share = scalar ? 0 : Records::FieldShare(r, field);
-    double subs[kMaxDims];
-    int n = ReadSubscripts(subs);
+    int64_t pos = ArrayFieldPosition(at, scalar, field, elementType);
     Storage& st = rt.storage;
-    int64_t pos;
-    if (__builtin_add_overflow(st.ElementIndex(elementType, array, subs, n), at.offset * share, &pos))
-      RaiseDamaged("record array element outside its array field");
     if (elementType == kFixedText) {
       const FixedStringRec& f = st.FixedElement(pos);
       Storage::ReadFixed(f, e.PushStrSlot());
@@ -64,6 +57,18 @@ double AddressOf(const RecordVar& r) {
 }
 
 }  // namespace
+
+int64_t ArrayFieldPosition(const RecordElement& at, bool scalar, int16_t field, uint8_t elementType) {
+  const RecordVar& r = rt.records.At(at.entry);
+  int16_t array = Records::FieldArray(r, field);
+  int64_t share = scalar ? 0 : Records::FieldShare(r, field);
+  double subs[kMaxDims];
+  int n = ReadSubscripts(subs);
+  int64_t pos;
+  if (__builtin_add_overflow(rt.storage.ElementIndex(elementType, array, subs, n), at.offset * share, &pos))
+    RaiseDamaged("record array element outside its array field");
+  return pos;
+}
 
 void TokRecordFieldRead(Eval& e) {
   CodeStream& cs = rt.code;

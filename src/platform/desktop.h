@@ -9,15 +9,14 @@
 
 namespace tailrun::platform {
 
-// The application's title: the executable's name without folder and
-// extension.
-std::string ApplicationTitle();
-
-// A message box with the style bits; returns when it is closed.
-void ShowMessageBox(const std::string& text, const std::string& caption, uint32_t style);
+// A message box with the style bits; returns when it is closed. Without a
+// caption it carries the application's title (the executable's name
+// without folder and extension).
+void ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style);
 
 // The message dialog: an icon for the kind (0 warning, 1 error,
-// 2 information, 3 confirmation, 4 none), the text and the buttons of the
+// 2 information, 3 confirmation, 4 none: the application's title as
+// caption), the text and the buttons of the
 // mask (bit 0 Yes, 1 No, 2 OK, 3 Cancel, 4 Help, 5 Abort, 6 Retry,
 // 7 Ignore, 8 All; 0 gives OK). Returns the pressed button's result code
 // (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No, 8 All).

@@ -1,7 +1,6 @@
 // The host build has no desktop.
 #include "platform/desktop.h"
 
-#include "platform/platform.h"
 #include "runtime/errors.h"
 
 namespace tailrun::platform {
@@ -12,15 +11,7 @@ namespace {
 }
 }  // namespace
 
-std::string ApplicationTitle() {
-  std::string path = OwnExecutablePath();
-  size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-void ShowMessageBox(const std::string&, const std::string&, uint32_t) { NeedsWindows("message boxes"); }
+void ShowMessageBox(const std::string&, const std::string*, uint32_t) { NeedsWindows("message boxes"); }
 int ShowMessageDialog(const std::string&, int, uint32_t) { NeedsWindows("message dialogs"); }
 bool RunAndWait(const std::string&) { NeedsWindows("starting programs and waiting for them"); }
 void StartProgram(const std::string&) { NeedsWindows("starting programs"); }

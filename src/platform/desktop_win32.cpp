@@ -4,6 +4,7 @@
 #include <mmsystem.h>
 
 #include "platform/platform.h"
+#include "platform/win32_shared.h"
 
 namespace tailrun::platform {
 
@@ -15,8 +16,9 @@ std::string ApplicationTitle() {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-void ShowMessageBox(const std::string& text, const std::string& caption, uint32_t style) {
-  MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), style);
+void ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style) {
+  std::string title = caption ? *caption : ApplicationTitle();
+  MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), style);
 }
 
 bool RunAndWait(const std::string& commandLine) {

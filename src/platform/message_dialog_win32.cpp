@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/win32_shared.h"
 
 namespace tailrun::platform {
 
