@@ -23,6 +23,7 @@ enum class ErrorKind : uint8_t {
   StackOverflow,   // nesting too deep for the native stack
   OutOfMemory,     // a pool or list would outgrow its limit
   Unsupported,     // the statement or value needs what this build lacks
+  AccessViolation, // a read of memory at an address that cannot be read
 };
 
 // The class name the standard report shows for a kind ("EInOutError", ...).

@@ -44,6 +44,12 @@
 //   @rafield     w record-array number, S, then the field.
 //                A field: b field type, w field number, S for types 14..21.
 //   @rsize       b form, w number, S unless the form is 37.
+//   @array_operand  b form; form 12: b slot, b element type; other forms:
+//                b element type, w array number. Then E (the dimension).
+//   @var_operand b form, w number, b type; S unless the form is 1.
+//   @variant_operand  b form; form 1: w number; form 3: w number, S;
+//                form 12: b kind, b slot, and S unless the kind is 9;
+//                other forms: nothing.
 #include "layout.h"
 
 #include <cctype>
@@ -56,7 +62,8 @@ namespace {
 constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "locate", "case",
                                           "fill_array", "literal", "builtin", "param",
                                           "record", "record_element", "record_copy",
-                                          "record_element_copy", "rfield", "rafield", "rsize"};
+                                          "record_element_copy", "rfield", "rafield", "rsize",
+                                          "array_operand", "var_operand", "variant_operand"};
 
 struct LayoutParser {
   std::string_view s;
@@ -356,6 +363,38 @@ void WalkRecordSize(Walker& w) {
   if (form != 37) WalkSubscripts(w);
 }
 
+void WalkArrayOperand(Walker& w) {
+  if (w.Byte() == 12) {
+    w.Byte();  // slot
+    w.Byte();  // element type
+  } else {
+    w.Byte();  // element type
+    w.Word();
+  }
+  w.Expr();
+}
+
+void WalkVarOperand(Walker& w) {
+  int form = w.Byte();
+  w.Word();
+  w.Byte();  // type
+  if (form != 1) WalkSubscripts(w);
+}
+
+void WalkVariantOperand(Walker& w) {
+  int form = w.Byte();
+  if (form == 1) {
+    w.Word();
+  } else if (form == 3) {
+    w.Word();
+    WalkSubscripts(w);
+  } else if (form == 12) {
+    int kind = w.Byte();
+    w.Byte();  // slot
+    if (kind != 9) WalkSubscripts(w);
+  }
+}
+
 void WalkSpecial(Walker& w, const std::string& name) {
   if (name == "let_param") WalkLetParam(w);
   else if (name == "dim") WalkDim(w);
@@ -373,6 +412,9 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "rfield") WalkRecordField(w);
   else if (name == "rafield") WalkRecordArrayField(w);
   else if (name == "rsize") WalkRecordSize(w);
+  else if (name == "array_operand") WalkArrayOperand(w);
+  else if (name == "var_operand") WalkVarOperand(w);
+  else if (name == "variant_operand") WalkVariantOperand(w);
   else w.Unknown(true);
 }
 
