@@ -25,10 +25,11 @@ struct SearchRecord {
   uint32_t excluded = kSpecial;  // special bits that were not requested
   platform::FoundFile file;
 };
-SearchRecord gSearch;
+// Both live until the process ends, with the searches they hold open.
+SearchRecord& gSearch = *new SearchRecord;
 // Searches that a new search left open stay open, as the platform leaves
 // them; their handles are kept here.
-std::vector<intptr_t> gLeftOpen;
+std::vector<intptr_t>& gLeftOpen = *new std::vector<intptr_t>;
 
 bool Wanted(const platform::FoundFile& f) { return (f.attributes & gSearch.excluded) == 0; }
 
