@@ -1,7 +1,8 @@
 // A test helper for windowed programs: waits for a message box to appear,
 // prints its caption, texts and buttons on standard output, and presses its
-// OK button as a user would (or closes it when it has none). Exits 1 when
-// no message box appears in time.
+// OK button as a user would (or closes it when it has none), or the button
+// whose text is the second argument. Exits 1 when no message box appears
+// in time, 2 when the named button is not there.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,6 +32,22 @@ BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
   return TRUE;
 }
 
+struct Named {
+  std::string text;
+  HWND button = nullptr;
+};
+
+BOOL CALLBACK FindButton(HWND hwnd, LPARAM p) {
+  auto* n = reinterpret_cast<Named*>(p);
+  char cls[64], text[256];
+  if (GetClassNameA(hwnd, cls, sizeof cls) && std::string(cls) == "Button" &&
+      GetWindowTextA(hwnd, text, sizeof text) >= 0 && n->text == text) {
+    n->button = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +61,17 @@ int main(int argc, char** argv) {
       std::printf("caption: %s\n", caption);
       EnumChildWindows(f.dialog, PrintChild, 0);
       std::fflush(stdout);
+      if (argc > 2) {
+        Named n{argv[2]};
+        EnumChildWindows(f.dialog, FindButton, reinterpret_cast<LPARAM>(&n));
+        if (!n.button) {
+          std::printf("no button %s\n", argv[2]);
+          PostMessageA(f.dialog, WM_CLOSE, 0, 0);
+          return 2;
+        }
+        SendMessageA(n.button, BM_CLICK, 0, 0);
+        return 0;
+      }
       HWND ok = GetDlgItem(f.dialog, IDOK);
       if (ok) SendMessageA(ok, BM_CLICK, 0, 0);
       else PostMessageA(f.dialog, WM_CLOSE, 0, 0);
