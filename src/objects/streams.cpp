@@ -323,7 +323,10 @@ void StReadNum(const SelectorCall& c, Eval& e) {
   int64_t w = width < 0 ? -static_cast<int64_t>(width) : width;
   TStream& s = StreamOf(c);
   uint8_t b[8] = {};
-  s.Read(b, std::min<int64_t>(w, 8));
+  // The width's bytes: codes 3 and 5 are 2 and 4 bytes like 2 and 4;
+  // other codes take that many bytes, at most 8.
+  static constexpr int64_t kBytes[9] = {0, 1, 2, 2, 4, 4, 4, 7, 8};
+  s.Read(b, w <= 8 ? kBytes[w] : 8);
   double v;
   switch (w) {
     case 1: v = b[0]; break;
