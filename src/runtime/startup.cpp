@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "runtime/image_loader.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace tailrun {
 
@@ -37,10 +38,13 @@ template <typename Body>
 int Guarded(Body body) {
   try {
     body();
+    FinishTraceAndProfile();
     return 0;
   } catch (const RuntimeError& e) {
+    FinishTraceAndProfile();
     Report(e);
   } catch (const std::bad_alloc&) {
+    FinishTraceAndProfile();
     Report(RuntimeError(ErrorKind::OutOfMemory, "Out of memory"));
   }
   gRunning = false;
@@ -61,6 +65,7 @@ int RunProgramFile(const std::string& path) {
     ConsoleStart();
     InitRuntime();
     if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
+    StartTraceAndProfile();
     RunMainBlock();
   });
 }
@@ -71,6 +76,7 @@ int RunImage(std::vector<uint8_t> image) {
     InitRuntime();
     rt.code.Assign(std::move(image));
     IndexProgramImage();
+    StartTraceAndProfile();
     RunMainBlock();
   });
 }
