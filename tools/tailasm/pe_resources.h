@@ -33,6 +33,7 @@ struct ResourceKey {
 struct ResourceData {
   std::vector<uint8_t> bytes;
   uint32_t codePage = 0;
+  bool operator==(const ResourceData&) const = default;
 };
 
 // type -> name -> language -> data
