@@ -31,6 +31,7 @@ void RunMainBlock() {
     StatementExecutor();
     gRunning = false;
   }
+  FinishTraceAndProfile();  // while the image is there to name the statements
   ShutdownRuntime();
 }
 
