@@ -68,6 +68,15 @@ Args ParseArgs(int argc, char** argv, int from) {
       } catch (const PeError& e) {
         throw UsageError{e.what()};
       }
+      // More pairs may follow the first: KEY=VALUE with a known key.
+      while (i + 1 < argc && argv[i + 1][0] != '-') {
+        try {
+          a.versionInfo.push_back(ParseVersionPair(argv[i + 1]));
+          ++i;
+        } catch (const PeError&) {
+          break;
+        }
+      }
     } else if (s == "--console") {
       a.console = true;
     } else if (s.size() > 1 && s[0] == '-') {
@@ -173,7 +182,7 @@ int main(int argc, char** argv) {
                  "       tailasm tables\n"
                  "APP OPTIONS (a Windows runtime only):\n"
                  "       --icon FILE.ico           the application's icon\n"
-                 "       --version-info KEY=VALUE  a version resource text, once per key; keys: %s\n",
+                 "       --version-info KEY=VALUE ...  version resource texts; keys: %s\n",
                  e.message.c_str(), VersionKeyList().c_str());
 
     return 2;
