@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Profile {
   bool active = false;
-  std::string path;
+  std::FILE* file = nullptr;  // opened at the start: a relative path is not moved by chdir
   std::vector<uint64_t> counts;  // by code position
   std::vector<int64_t> ticks;    // nanoseconds, by code position
   uint32_t last = 0;
@@ -34,9 +34,14 @@ void CloseLastStatement(Clock::time_point now) {
 
 void ProfileStart(const std::string& path, uint32_t imageSize) {
   Profile& p = gProfile;
+  if (p.file) std::fclose(p.file);
   p = Profile{};
+  p.file = std::fopen(path.c_str(), "wb");
+  if (!p.file) {
+    std::fprintf(stderr, "tailrun: cannot write the profile '%s'\n", path.c_str());
+    return;
+  }
   p.active = true;
-  p.path = path;
   p.counts.assign(imageSize, 0);
   p.ticks.assign(imageSize, 0);
 }
@@ -68,11 +73,8 @@ void ProfileFinish() {
     if (p.counts[a] != p.counts[b]) return p.counts[a] > p.counts[b];
     return a < b;
   });
-  std::FILE* f = std::fopen(p.path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "tailrun: cannot write the profile '%s'\n", p.path.c_str());
-    return;
-  }
+  std::FILE* f = p.file;
+  p.file = nullptr;
   std::fputs(tailasm::kProfileHeader, f);
   for (uint32_t pos : ran) {
     tailasm::ProfileEntry e{p.counts[pos], static_cast<double>(p.ticks[pos]) / 1e9};
