@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 namespace tailasm {
 
@@ -15,20 +14,23 @@ std::string ProfileLine(uint32_t position, const ProfileEntry& e, const std::str
 
 bool ParseProfile(const std::string& text, ProfileCounts& out) {
   if (text.rfind("; tailrun profile", 0) != 0) return false;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == ';') continue;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.empty() || line[0] == ';' || line == "\r") continue;
     const char* p = line.c_str();
-    char* end = nullptr;
-    unsigned long long pos = std::strtoull(p, &end, 16);
-    if (end == p || pos > 0xffffffffULL) return false;
-    p = end;
-    unsigned long long count = std::strtoull(p, &end, 10);
-    if (end == p) return false;
-    p = end;
-    double seconds = std::strtod(p, &end);
-    if (end == p) return false;
+    char* stop = nullptr;
+    unsigned long long pos = std::strtoull(p, &stop, 16);
+    if (stop == p || pos > 0xffffffffULL) return false;
+    p = stop;
+    unsigned long long count = std::strtoull(p, &stop, 10);
+    if (stop == p) return false;
+    p = stop;
+    double seconds = std::strtod(p, &stop);
+    if (stop == p) return false;
     ProfileEntry& e = out[static_cast<uint32_t>(pos)];
     e.count += count;
     e.seconds += seconds;
