@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace tailrun {
 
@@ -27,7 +28,10 @@ bool kw_sleep() {
   return false;
 }
 
-bool kw_end() { platform::ExitProcessNow(0); }
+bool kw_end() {
+  FinishTraceAndProfile();
+  platform::ExitProcessNow(0);
+}
 
 bool kw_randomize() {
   rt.randomSeed = platform::TickCount();

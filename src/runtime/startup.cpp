@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "runtime/image_loader.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace tailrun {
 
@@ -30,6 +31,7 @@ void RunMainBlock() {
     StatementExecutor();
     gRunning = false;
   }
+  FinishTraceAndProfile();  // while the image is there to name the statements
   ShutdownRuntime();
 }
 
@@ -37,10 +39,13 @@ template <typename Body>
 int Guarded(Body body) {
   try {
     body();
+    FinishTraceAndProfile();
     return 0;
   } catch (const RuntimeError& e) {
+    FinishTraceAndProfile();
     Report(e);
   } catch (const std::bad_alloc&) {
+    FinishTraceAndProfile();
     Report(RuntimeError(ErrorKind::OutOfMemory, "Out of memory"));
   }
   gRunning = false;
@@ -61,6 +66,7 @@ int RunProgramFile(const std::string& path) {
     ConsoleStart();
     InitRuntime();
     if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
+    StartTraceAndProfile();
     RunMainBlock();
   });
 }
@@ -71,6 +77,7 @@ int RunImage(std::vector<uint8_t> image) {
     InitRuntime();
     rt.code.Assign(std::move(image));
     IndexProgramImage();
+    StartTraceAndProfile();
     RunMainBlock();
   });
 }
