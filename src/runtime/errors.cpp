@@ -19,6 +19,8 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::StackOverflow: return "EStackOverflow";
     case ErrorKind::OutOfMemory: return "EOutOfMemory";
     case ErrorKind::Unsupported: return "EUnsupported";
+    case ErrorKind::AccessViolation: return "EAccessViolation";
+    case ErrorKind::External: return "EExternalException";
   }
   return "Exception";
 }

@@ -1,6 +1,8 @@
 #include "runtime/state.h"
 
 #include "exec/print_format.h"
+#include "ffi/callbacks.h"
+#include "ffi/library_calls.h"
 #include "platform/platform.h"
 
 namespace tailrun {
@@ -31,9 +33,12 @@ void InitRuntime() {
   rt.statementStart = 0;
   rt.keyMode = 0;
   rt.isConsole = platform::IsConsoleProcess();
+  ffi::ResetLibraries();
+  ffi::gCallbacks.Reset();
 }
 
 void ShutdownRuntime() {
+  ffi::ReleaseLibraries();
   ClosePrinterFile();
   rt.code.Clear();
   rt.storage.Reset();

@@ -290,6 +290,15 @@ class Generator : public Walker {
     E8(m);
     return true;
   }
+  void ListOpen() override {}
+  void ListNext(int) override {}
+  void ListClose() override {}
+  int LibraryArgKind(bool general) override {
+    static const int kKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 29, 30, 68, 71, 255};
+    int k = kKinds[Pick(sizeof kKinds / sizeof kKinds[0])];
+    E8(k);
+    return k;
+  }
   int BuiltinCode() override {
     const auto& rows = GetTables().builtins.rows();
     int code = !rows.empty() && Pick(4) ? rows[static_cast<size_t>(Pick(static_cast<int>(rows.size())))].code : Pick(256);

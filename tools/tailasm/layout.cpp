@@ -44,6 +44,14 @@
 //   @rafield     w record-array number, S, then the field.
 //                A field: b field type, w field number, S for types 14..21.
 //   @rsize       b form, w number, S unless the form is 37.
+//   @libcall     a library function call: uint16 length and the library
+//                name, the same for the function name, b count C, b result
+//                kind, then the arguments (a list of its own, its length
+//                given by C): C 0..2 short form, each b kind and E; C 3..200
+//                general form with C arguments, C 201..255 with 255 - C;
+//                there a kind below 30 is followed by E, a kind of 30 and
+//                above by w number and, when that is -1, b slot.
+//   @libproc     the same without the result kind.
 #include "layout.h"
 
 #include <cctype>
@@ -56,7 +64,8 @@ namespace {
 constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "locate", "case",
                                           "fill_array", "literal", "builtin", "param",
                                           "record", "record_element", "record_copy",
-                                          "record_element_copy", "rfield", "rafield", "rsize"};
+                                          "record_element_copy", "rfield", "rafield", "rsize",
+                                          "libcall", "libproc"};
 
 struct LayoutParser {
   std::string_view s;
@@ -356,6 +365,27 @@ void WalkRecordSize(Walker& w) {
   if (form != 37) WalkSubscripts(w);
 }
 
+void WalkLibraryCall(Walker& w, bool function) {
+  w.Text16();  // library
+  w.Text16();  // function
+  int count = w.Byte();
+  if (w.stopped) return;
+  if (function) w.Byte();  // result kind
+  const bool general = IsGeneralLibraryCount(count);
+  const int n = LibraryArgCount(count);
+  w.ListOpen();
+  for (int i = 0; i < n && !w.stopped; ++i) {
+    w.ListNext(i);
+    int kind = w.LibraryArgKind(general);
+    if (IsLibraryReferenceKind(kind, general)) {
+      if (w.Word() == -1) w.Byte();  // the caller's reference slot
+    } else {
+      w.Expr();
+    }
+  }
+  if (!w.stopped) w.ListClose();
+}
+
 void WalkSpecial(Walker& w, const std::string& name) {
   if (name == "let_param") WalkLetParam(w);
   else if (name == "dim") WalkDim(w);
@@ -373,6 +403,8 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "rfield") WalkRecordField(w);
   else if (name == "rafield") WalkRecordArrayField(w);
   else if (name == "rsize") WalkRecordSize(w);
+  else if (name == "libcall") WalkLibraryCall(w, true);
+  else if (name == "libproc") WalkLibraryCall(w, false);
   else w.Unknown(true);
 }
 
