@@ -1,7 +1,10 @@
 // A test helper for windowed programs: waits for a message box to appear,
 // prints its caption, texts and buttons on standard output, and presses its
-// OK button as a user would (or closes it when it has none). Exits 1 when
-// no message box appears in time.
+// OK button as a user would (or closes it when it has none); with a count,
+// does the same for that many message boxes one after another. A carriage
+// return that does not start a line break is printed as \r, so that tests
+// can tell it from one. Exits 1 when no message box appears in time.
+//   dialog_reader [SECONDS] [COUNT]
 #include <windows.h>
 
 #include <cstdio>
@@ -26,7 +29,14 @@ BOOL CALLBACK FindDialog(HWND hwnd, LPARAM p) {
 BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
   char cls[64], text[2048];
   if (!GetClassNameA(hwnd, cls, sizeof cls) || GetWindowTextA(hwnd, text, sizeof text) <= 0) return TRUE;
-  if (std::string(cls) == "Static") std::printf("text: %s\n", text);
+  if (std::string(cls) == "Static") {
+    std::string shown;
+    for (const char* p = text; *p; ++p) {
+      if (*p == '\r' && p[1] != '\n') shown += "\\r";
+      else shown += *p;
+    }
+    std::printf("text: %s\n", shown.c_str());
+  }
   else if (std::string(cls) == "Button") std::printf("button: %s\n", text);
   return TRUE;
 }
@@ -35,9 +45,12 @@ BOOL CALLBACK PrintChild(HWND hwnd, LPARAM) {
 
 int main(int argc, char** argv) {
   int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+  int count = argc > 2 ? std::atoi(argv[2]) : 1;
+  HWND previous = nullptr;
   for (int i = 0; i < seconds * 10; ++i) {
     Found f;
     EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&f));
+    if (f.dialog && f.dialog == previous && IsWindow(previous)) f.dialog = nullptr;  // still closing
     if (f.dialog) {
       char caption[256] = {};
       GetWindowTextA(f.dialog, caption, sizeof caption);
@@ -47,7 +60,10 @@ int main(int argc, char** argv) {
       HWND ok = GetDlgItem(f.dialog, IDOK);
       if (ok) SendMessageA(ok, BM_CLICK, 0, 0);
       else PostMessageA(f.dialog, WM_CLOSE, 0, 0);
-      return 0;
+      if (--count <= 0) return 0;
+      previous = f.dialog;
+      i = 0;
+      continue;
     }
     Sleep(100);
   }
