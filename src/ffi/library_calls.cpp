@@ -56,6 +56,13 @@ struct ShortArg {
   int32_t frame = 0;  // the parameter's frame
 };
 
+// The stack slots of one call: at most 20 arguments, a double takes two.
+struct Slots {
+  uint32_t v[2 * kGeneralMax];
+  size_t n = 0;
+  void push_back(uint32_t x) { v[n++] = x; }
+};
+
 // The call's target: null when the library or the function is missing.
 struct Target {
   std::string library;
@@ -111,7 +118,7 @@ uint32_t Address32(const void* p) { return static_cast<uint32_t>(reinterpret_cas
 
 // A numeric kind's stack slots: integers rounded (only their low bits are
 // significant to the function), a single converted, a double in two slots.
-void PushNumber(std::vector<uint32_t>& slots, uint8_t kind, double v) {
+void PushNumber(Slots& slots, uint8_t kind, double v) {
   switch (kind) {
     case kSingle: {
       float f = Storage::ToSingle(v);
@@ -208,14 +215,13 @@ NativeResult CallShort(const Target& t, int n, bool& called) {
   ShortArg args[kShortMax];
   for (int i = 0; i < n; ++i) ReadShortArgument(args[i]);
   if (!t.address) return {};
-  std::vector<uint32_t> slots;
-  slots.reserve(2 * kShortMax);
+  Slots slots;
   for (int i = 0; i < n; ++i) {
     ShortArg& a = args[i];
     if (PassesText(a.kind, a.isText)) slots.push_back(Address32(TextOf(a).data()));
     else PushNumber(slots, a.kind, a.isText ? 0.0 : a.number);
   }
-  NativeResult r = NativeCall(t.address, slots.data(), slots.size(), t.library, t.function);
+  NativeResult r = NativeCall(t.address, slots.v, slots.n, t.library, t.function);
   called = true;
   // Write-back into the frame the next call fills: a text as it is after
   // the call, a number as evaluated.
@@ -265,7 +271,7 @@ uint32_t CopyText(const std::string& s) {
   return address;
 }
 
-void PushGeneral(std::vector<uint32_t>& slots, const TDLLParams& p) {
+void PushGeneral(Slots& slots, const TDLLParams& p) {
   if (p.kind >= kFirstObjectKind) {
     switch (p.kind) {
       case kRectRecordKind: slots.push_back(RectRecordAddress(p.reference)); return;
@@ -294,10 +300,9 @@ NativeResult CallGeneral(const Target& t, int n, bool& called) {
   TDLLParams params[kGeneralMax];
   for (int i = 0; i < n; ++i) ReadGeneralArgument(params[i]);
   if (!t.address) return {};
-  std::vector<uint32_t> slots;
-  slots.reserve(2 * static_cast<size_t>(n));
+  Slots slots;
   for (int i = 0; i < n; ++i) PushGeneral(slots, params[i]);
-  NativeResult r = NativeCall(t.address, slots.data(), slots.size(), t.library, t.function);
+  NativeResult r = NativeCall(t.address, slots.v, slots.n, t.library, t.function);
   called = true;
   // Both slots of every argument, as evaluated; a frame has 11 slots, so
   // the values of arguments 12 to 20 are not written back.
