@@ -228,8 +228,14 @@ NativeResult CallShort(const Target& t, int n, bool& called) {
   const int32_t d = rt.frames.depth;
   for (int i = 0; i < n; ++i) {
     ShortArg& a = args[i];
-    if (PassesText(a.kind, a.isText)) StringSlotForWrite(d, i) = TextOf(a);
-    else SetNumericSlot(d, i, a.isText ? 0.0 : a.number);
+    if (PassesText(a.kind, a.isText)) {
+      // Copied first: the slot write may move the argument buffer that a
+      // parameter's text lives in.
+      std::string after = TextOf(a);
+      StringSlotForWrite(d, i) = std::move(after);
+    } else {
+      SetNumericSlot(d, i, a.isText ? 0.0 : a.number);
+    }
   }
   return r;
 }
