@@ -211,7 +211,9 @@ void ReadShortArgument(ShortArg& a) {
   a.isText = ExpressionEvaluator(a.number, a.text) == 1;
 }
 
-NativeResult CallShort(const Target& t, int n, bool& called) {
+// textResult: where a text result goes, read while the arguments (which it
+// may point into) are still alive; null when none is wanted.
+NativeResult CallShort(const Target& t, int n, bool& called, std::string* textResult) {
   ShortArg args[kShortMax];
   for (int i = 0; i < n; ++i) ReadShortArgument(args[i]);
   if (!t.address) return {};
@@ -223,6 +225,7 @@ NativeResult CallShort(const Target& t, int n, bool& called) {
   }
   NativeResult r = NativeCall(t.address, slots.v, slots.n, t.library, t.function);
   called = true;
+  if (textResult) *textResult = NativeTextAt(r.eax, t.library, t.function);
   // Write-back into the frame the next call fills: a text as it is after
   // the call, a number as evaluated.
   const int32_t d = rt.frames.depth;
@@ -300,7 +303,7 @@ void PushGeneral(Slots& slots, const TDLLParams& p) {
   }
 }
 
-NativeResult CallGeneral(const Target& t, int n, bool& called) {
+NativeResult CallGeneral(const Target& t, int n, bool& called, std::string* textResult) {
   if (n > kGeneralMax)
     RaiseDamaged("library call with " + std::to_string(n) + " arguments (at most 20)");
   TDLLParams params[kGeneralMax];
@@ -310,6 +313,7 @@ NativeResult CallGeneral(const Target& t, int n, bool& called) {
   for (int i = 0; i < n; ++i) PushGeneral(slots, params[i]);
   NativeResult r = NativeCall(t.address, slots.v, slots.n, t.library, t.function);
   called = true;
+  if (textResult) *textResult = NativeTextAt(r.eax, t.library, t.function);
   // Both slots of every argument, as evaluated; a frame has 11 slots, so
   // the values of arguments 12 to 20 are not written back.
   const int32_t d = rt.frames.depth;
@@ -325,9 +329,10 @@ NativeResult Call(bool function, uint8_t& resultKind, bool& called) {
   uint8_t count;
   Target t = FindTarget(function, count, resultKind);
   called = false;
-  if (count <= kShortMax) return CallShort(t, count, called);
+  std::string* textResult = function && resultKind == 0 ? &rt.strAcc : nullptr;
+  if (count <= kShortMax) return CallShort(t, count, called, textResult);
   int n = count <= kCountDirect ? count : 255 - count;
-  return CallGeneral(t, n, called);
+  return CallGeneral(t, n, called, textResult);
 }
 
 }  // namespace
@@ -366,11 +371,7 @@ uint8_t CallLibraryFunction() {
     return g == 0 ? 1 : 0;
   }
   switch (g) {
-    case 0: {
-      const char* p = reinterpret_cast<const char*>(static_cast<uintptr_t>(r.eax));
-      rt.strAcc.assign(p ? p : "");
-      return 1;
-    }
+    case 0: return 1;  // StrAcc was filled during the call
     case 1: rt.numAcc = r.eax & 0xff; break;
     case 2: case 4: rt.numAcc = r.eax & 0xffff; break;
     case 6: case 7: rt.numAcc = r.hasFloat ? r.st0 : 0.0; break;

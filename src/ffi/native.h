@@ -34,6 +34,11 @@ struct NativeResult {
 NativeResult NativeCall(void* fn, const uint32_t* slots, size_t count, const std::string& library,
                         const std::string& function);
 
+// The zero-terminated text at an address a function returned ("" for 0). An
+// address that cannot be read raises the access-violation error naming the
+// function, as a fault inside it does.
+std::string NativeTextAt(uint32_t address, const std::string& library, const std::string& function);
+
 // The address of the callback entry point for k (0..6) arguments.
 int32_t CallbackEntryAddress(int k);
 

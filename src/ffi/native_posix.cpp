@@ -19,6 +19,12 @@ NativeResult NativeCall(void*, const uint32_t*, size_t, const std::string& libra
   RaiseUnsupported("library " + library + " cannot be called: library calls need the Windows build");
 }
 
+std::string NativeTextAt(uint32_t address, const std::string&, const std::string&) {
+  // Nothing was called, so no address to read: a made-up one gives "".
+  (void)address;
+  return {};
+}
+
 int32_t CallbackEntryAddress(int) {
   RaiseUnsupported("callback entry points for libraries need the Windows build");
 }

@@ -214,6 +214,23 @@ NativeResult NativeCall(void* fn, const uint32_t* slots, size_t count, const std
   return r;
 }
 
+namespace {
+// Measured through the thunk, so that an unreadable address is a fault the
+// call's exception frame catches.
+size_t __cdecl TextLength(const char* p) {
+  size_t n = 0;
+  while (p[n]) ++n;
+  return n;
+}
+}  // namespace
+
+std::string NativeTextAt(uint32_t address, const std::string& library, const std::string& function) {
+  if (address == 0) return {};
+  const uint32_t slot = address;
+  NativeResult r = NativeCall(reinterpret_cast<void*>(&TextLength), &slot, 1, library, function + " (its text result)");
+  return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(address)), r.eax);
+}
+
 int32_t CallbackEntryAddress(int k) {
   void* entries[kCallbackEntries] = {
       reinterpret_cast<void*>(&CallbackEntry0), reinterpret_cast<void*>(&CallbackEntry1),

@@ -60,6 +60,7 @@ EXPORT const char* __stdcall Join3(const char* a, const char* b, const char* c) 
   return gText;
 }
 EXPORT const char* __stdcall NullText() { return nullptr; }
+EXPORT const char* __stdcall BadText() { return reinterpret_cast<const char*>(16); }
 EXPORT const char* __stdcall TextAt(const char* p) { return p; }
 
 // Writes "abc" over the first three characters of the text.

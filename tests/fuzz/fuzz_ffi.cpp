@@ -37,6 +37,12 @@ NativeResult NativeCall(void*, const uint32_t* slots, size_t count, const std::s
   return NativeResult{};
 }
 
+std::string NativeTextAt(uint32_t address, const std::string&, const std::string&) {
+  // Nothing was called, so no address to read: a made-up one gives "".
+  (void)address;
+  return {};
+}
+
 int32_t CallbackEntryAddress(int k) { return static_cast<int32_t>(kEntryBase) + k; }
 
 }  // namespace tailrun::ffi
