@@ -286,9 +286,10 @@ inline int32_t Read32(const uint8_t* p) {
   return v;
 }
 
+// A string result leaves the numeric output as it was: 0.0, or what a
+// token stored there directly.
 uint8_t Finish(Eval& e, double& numOut, std::string* strOut) {
   if (e.kind == 1) {
-    numOut = 0.0;
     if (strOut && e.LiveStrings() > 0) *strOut = std::move(e.Str(0));
   } else {
     numOut = e.num[0];
@@ -307,6 +308,9 @@ void TakeNumbers(Eval& e, const double* num, int n) {
 // loop left pending.
 [[gnu::noinline]] uint8_t ContinueInFull(const double* num, int n, double& numOut, std::string* strOut) {
   Eval e;
+  numOut = 0.0;
+  e.numOut = &numOut;
+  e.strOut = strOut;
   TakeNumbers(e, num, n);
   EvalLoop(e);
   return Finish(e, numOut, strOut);
@@ -316,6 +320,9 @@ void TakeNumbers(Eval& e, const double* num, int n) {
 // pushed, the continuation check runs, and the full loop goes on.
 [[gnu::noinline]] uint8_t ContinueWithTextResult(const double* num, int n, double& numOut, std::string* strOut) {
   Eval e;
+  numOut = 0.0;
+  e.numOut = &numOut;
+  e.strOut = strOut;
   TakeNumbers(e, num, n);
   e.PushStr(rt.results.str[0]);
   ContinuationCheck();

@@ -16,9 +16,9 @@ std::string ApplicationTitle() {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-void ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style) {
+int ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style) {
   std::string title = caption ? *caption : ApplicationTitle();
-  MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), style);
+  return MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), style);
 }
 
 bool RunAndWait(const std::string& commandLine) {

@@ -23,7 +23,7 @@ enum class ErrorKind : uint8_t {
   StackOverflow,   // nesting too deep for the native stack
   OutOfMemory,     // a pool or list would outgrow its limit
   Unsupported,     // the statement or value needs what this build lacks
-  AccessViolation, // a library function read or wrote memory it may not touch
+  AccessViolation, // memory at an address that cannot be read or written
   External,        // another processor exception inside a library function
 };
 

@@ -52,6 +52,12 @@
 //                there a kind below 30 is followed by E, a kind of 30 and
 //                above by w number and, when that is -1, b slot.
 //   @libproc     the same without the result kind.
+//   @array_operand  b form; form 12: b slot, b element type; other forms:
+//                b element type, w array number. Then E (the dimension).
+//   @var_operand b form, w number, b type; S unless the form is 1.
+//   @variant_operand  b form; form 1: w number; form 3: w number, S;
+//                form 12: b kind, b slot, and S unless the kind is 9;
+//                other forms: nothing.
 #include "layout.h"
 
 #include <cctype>
@@ -65,7 +71,7 @@ constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "lo
                                           "fill_array", "literal", "builtin", "param",
                                           "record", "record_element", "record_copy",
                                           "record_element_copy", "rfield", "rafield", "rsize",
-                                          "libcall", "libproc"};
+                                          "libcall", "libproc", "array_operand", "var_operand", "variant_operand"};
 
 struct LayoutParser {
   std::string_view s;
@@ -386,6 +392,38 @@ void WalkLibraryCall(Walker& w, bool function) {
   if (!w.stopped) w.ListClose();
 }
 
+void WalkArrayOperand(Walker& w) {
+  if (w.Byte() == 12) {
+    w.Byte();  // slot
+    w.Byte();  // element type
+  } else {
+    w.Byte();  // element type
+    w.Word();
+  }
+  w.Expr();
+}
+
+void WalkVarOperand(Walker& w) {
+  int form = w.Byte();
+  w.Word();
+  w.Byte();  // type
+  if (form != 1) WalkSubscripts(w);
+}
+
+void WalkVariantOperand(Walker& w) {
+  int form = w.Byte();
+  if (form == 1) {
+    w.Word();
+  } else if (form == 3) {
+    w.Word();
+    WalkSubscripts(w);
+  } else if (form == 12) {
+    int kind = w.Byte();
+    w.Byte();  // slot
+    if (kind != 9) WalkSubscripts(w);
+  }
+}
+
 void WalkSpecial(Walker& w, const std::string& name) {
   if (name == "let_param") WalkLetParam(w);
   else if (name == "dim") WalkDim(w);
@@ -405,6 +443,9 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "rsize") WalkRecordSize(w);
   else if (name == "libcall") WalkLibraryCall(w, true);
   else if (name == "libproc") WalkLibraryCall(w, false);
+  else if (name == "array_operand") WalkArrayOperand(w);
+  else if (name == "var_operand") WalkVarOperand(w);
+  else if (name == "variant_operand") WalkVariantOperand(w);
   else w.Unknown(true);
 }
 
