@@ -217,6 +217,15 @@ NativeResult CallShort(const Target& t, int n, bool& called, std::string* textRe
   ShortArg args[kShortMax];
   for (int i = 0; i < n; ++i) ReadShortArgument(args[i]);
   if (!t.address) return {};
+  // Every in-place storage is looked up (and made to exist) before the first
+  // address is taken, so that no later lookup can move an earlier one. Its
+  // characters are put on the heap: a text moved with its pool (a callback
+  // that declares or calls while the function runs) keeps them there.
+  for (int i = 0; i < n; ++i) {
+    if (!PassesText(args[i].kind, args[i].isText)) continue;
+    std::string& text = TextOf(args[i]);
+    if (args[i].home != TextHome::Value && text.capacity() < 16) text.reserve(16);
+  }
   Slots slots;
   for (int i = 0; i < n; ++i) {
     ShortArg& a = args[i];
