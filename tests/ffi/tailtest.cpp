@@ -66,6 +66,11 @@ EXPORT const char* __stdcall TextAt(const char* p) { return p; }
 // Writes "abc" over the first three characters of the text.
 EXPORT void __stdcall WriteAbc(char* p, int) { std::memcpy(p, "abc", 3); }
 EXPORT void __stdcall WriteAbc3(char* p, int, int) { std::memcpy(p, "abc", 3); }
+// The same after calling back.
+EXPORT void __stdcall WriteAbcAfter(char* p, int(__stdcall* f)()) {
+  f();
+  std::memcpy(p, "abc", 3);
+}
 
 // Results of every kind.
 EXPORT int __stdcall Identity(int v) { return v; }
