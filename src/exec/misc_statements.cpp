@@ -70,11 +70,4 @@ bool kw_doevents() {
   return false;
 }
 
-// Nothing is loaded until library calls are available, so there is nothing
-// to forget.
-bool kw_free_library() {
-  EvalText();
-  return false;
-}
-
 }  // namespace tailrun

@@ -8,6 +8,7 @@
 #include "expr/conversions.h"
 #include "expr/operators.h"
 #include "expr/record_reads.h"
+#include "ffi/library_calls.h"
 #include "objects/object_model.h"
 #include "platform/platform.h"
 #include "runtime/numeric.h"
@@ -244,7 +245,13 @@ void EvalLoop(Eval& e) {
       case TokCallFunctionAt: TokCallFunctionRead(e, true); break;
       case TokCallVariadic: TokCallVariadicRead(e, false); break;
       case TokCallVariadicAt: TokCallVariadicRead(e, true); break;
-      case TokCallLibrary: RaiseUnsupported("library calls are not available in this build");
+      case TokCallLibrary: {
+        uint8_t r = cs.U8();
+        uint8_t kind = ffi::CallLibraryFunction();
+        ffi::PushLibraryResult(e, r, kind);
+        ContinuationCheck();
+        break;
+      }
       case TokRecordField: TokRecordFieldRead(e); break;
       case TokRecordArrayField: TokRecordArrayFieldRead(e); break;
       case TokRecordSize: TokRecordSizeRead(e); break;
@@ -546,6 +553,14 @@ const std::string* LoneTextVariable() {
   const std::string& s = rt.storage.TextScalar(Read16(p + 2));
   cs.pos += 5;
   return &s;
+}
+
+uint8_t ContinueAfterText(const std::string& first, double& numOut, std::string& strOut) {
+  Eval e;
+  e.PushStr(first);
+  EvalLoop(e);
+  strOut.clear();
+  return Finish(e, numOut, &strOut);
 }
 
 void EvalText(std::string& out) {

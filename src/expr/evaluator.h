@@ -96,6 +96,9 @@ void EvalText(std::string& out);
 // returns null.
 const std::string* LoneTextVariable();
 std::string EvalText();
+// Evaluates the rest of an expression whose first operand, a text, has
+// already been read and is passed in; returns ResultKind.
+uint8_t ContinueAfterText(const std::string& first, double& numOut, std::string& strOut);
 // Evaluates into both outputs and returns the kind.
 inline uint8_t EvalValue(double& n, std::string& s) { return ExpressionEvaluator(n, s); }
 

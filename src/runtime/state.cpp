@@ -2,6 +2,8 @@
 
 #include "exec/print_format.h"
 #include "objects/object_model.h"
+#include "ffi/callbacks.h"
+#include "ffi/library_calls.h"
 #include "platform/platform.h"
 
 namespace tailrun {
@@ -33,9 +35,12 @@ void InitRuntime() {
   rt.statementStart = 0;
   rt.keyMode = 0;
   rt.isConsole = platform::IsConsoleProcess();
+  ffi::ResetLibraries();
+  ffi::gCallbacks.Reset();
 }
 
 void ShutdownRuntime() {
+  ffi::ReleaseLibraries();
   ClosePrinterFile();
   rt.code.Clear();
   ResetObjects();

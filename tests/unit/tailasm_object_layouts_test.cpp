@@ -43,6 +43,10 @@ class ScriptWalker : public Walker {
   void RepeatOpen() override { Next("{"); }
   bool RepeatNext(int) override { return Next(",") != kAbsentMarker; }
   int BuiltinCode() override { return Next("c"); }
+  void ListOpen() override { Next("("); }
+  void ListNext(int) override { Next(","); }
+  void ListClose() override { Next(")"); }
+  int LibraryArgKind(bool) override { return Next("k"); }
   int Selector(int type, bool reader) override {
     trace += reader ? "<" + std::to_string(type) + ">" : "(" + std::to_string(type) + ")";
     return Next("s");

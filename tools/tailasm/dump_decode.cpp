@@ -164,6 +164,21 @@ class DecodeWalker : public Walker {
     Put(info.row ? info.name : Num(sel));
     return sel;
   }
+  void ListOpen() override { Put("("); }
+  void ListNext(int index) override {
+    if (index > 0) Put(",");
+  }
+  void ListClose() override { Put(")"); }
+  int LibraryArgKind(bool general) override {
+    int k = r_.U8();
+    if (IsLibraryReferenceKind(k, general)) {
+      Put("ref");
+      Put(Num(k));
+    } else {
+      Put("k" + Num(k));
+    }
+    return k;
+  }
   int BuiltinCode() override {
     int c = r_.U8();
     const Row* row = GetTables().builtins.ByCode(c);

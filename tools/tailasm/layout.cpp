@@ -44,6 +44,14 @@
 //   @rafield     w record-array number, S, then the field.
 //                A field: b field type, w field number, S for types 14..21.
 //   @rsize       b form, w number, S unless the form is 37.
+//   @libcall     a library function call: uint16 length and the library
+//                name, the same for the function name, b count C, b result
+//                kind, then the arguments (a list of its own, its length
+//                given by C): C 0..2 short form, each b kind and E; C 3..200
+//                general form with C arguments, C 201..255 with 255 - C;
+//                there a kind below 30 is followed by E, a kind of 30 and
+//                above by w number and, when that is -1, b slot.
+//   @libproc     the same without the result kind.
 //   @array_operand  b form; form 12: b slot, b element type; other forms:
 //                b element type, w array number. Then E (the dimension).
 //   @var_operand b form, w number, b type; S unless the form is 1.
@@ -83,7 +91,7 @@ constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "lo
                                           "record_element_copy", "rfield", "rafield", "rsize",
                                           "array_operand", "var_operand", "variant_operand",
                                           "object", "object_element", "prop", "aprop", "objop", "ref",
-                                          "ref_elem", "stream_array", "field_operand"};
+                                          "ref_elem", "stream_array", "field_operand", "libcall", "libproc"};
 
 struct LayoutParser {
   std::string_view s;
@@ -381,6 +389,27 @@ void WalkRecordSize(Walker& w) {
   if (form != 37) WalkSubscripts(w);
 }
 
+void WalkLibraryCall(Walker& w, bool function) {
+  w.Text16();  // library
+  w.Text16();  // function
+  int count = w.Byte();
+  if (w.stopped) return;
+  if (function) w.Byte();  // result kind
+  const bool general = IsGeneralLibraryCount(count);
+  const int n = LibraryArgCount(count);
+  w.ListOpen();
+  for (int i = 0; i < n && !w.stopped; ++i) {
+    w.ListNext(i);
+    int kind = w.LibraryArgKind(general);
+    if (IsLibraryReferenceKind(kind, general)) {
+      if (w.Word() == -1) w.Byte();  // the caller's reference slot
+    } else {
+      w.Expr();
+    }
+  }
+  if (!w.stopped) w.ListClose();
+}
+
 void WalkArrayOperand(Walker& w) {
   if (w.Byte() == 12) {
     w.Byte();  // slot
@@ -477,6 +506,8 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "rfield") WalkRecordField(w);
   else if (name == "rafield") WalkRecordArrayField(w);
   else if (name == "rsize") WalkRecordSize(w);
+  else if (name == "libcall") WalkLibraryCall(w, true);
+  else if (name == "libproc") WalkLibraryCall(w, false);
   else if (name == "array_operand") WalkArrayOperand(w);
   else if (name == "var_operand") WalkVarOperand(w);
   else if (name == "variant_operand") WalkVariantOperand(w);
