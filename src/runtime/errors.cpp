@@ -19,6 +19,7 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::StackOverflow: return "EStackOverflow";
     case ErrorKind::OutOfMemory: return "EOutOfMemory";
     case ErrorKind::Unsupported: return "EUnsupported";
+    case ErrorKind::Registry: return "ERegistryException";
   }
   return "Exception";
 }

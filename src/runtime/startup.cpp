@@ -5,6 +5,7 @@
 
 #include "console/console_screen.h"
 #include "exec/executor.h"
+#include "objects/socket_layer.h"
 #include "platform/platform.h"
 #include "runtime/image_loader.h"
 #include "runtime/state.h"
@@ -31,6 +32,7 @@ void RunMainBlock() {
     gRunning = false;
   }
   ShutdownRuntime();
+  StopSocketLayer();
 }
 
 template <typename Body>
@@ -60,6 +62,7 @@ int RunProgramFile(const std::string& path) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
+    StartSocketLayer();
     if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
     RunMainBlock();
   });
@@ -69,6 +72,7 @@ int RunImage(std::vector<uint8_t> image) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
+    StartSocketLayer();
     rt.code.Assign(std::move(image));
     IndexProgramImage();
     RunMainBlock();
