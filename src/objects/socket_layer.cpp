@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "objects/transfer_buffer.h"
+#include "objects/item_list.h"
 #include "runtime/errors.h"
 #include "runtime/storage.h"
 
@@ -12,6 +12,13 @@ SocketLayer gSocketLayer;
 
 namespace {
 FormWindowFinder gFormWindowFinder = nullptr;
+
+char* Buffer() { return reinterpret_cast<char*>(gTransferBuffer.data()); }
+// A requested byte count clamped to the TransferBuffer.
+int32_t Clamped(int32_t n) {
+  constexpr int32_t kSize = static_cast<int32_t>(kTransferBufferSize);
+  return n < 0 ? 0 : n > kSize ? kSize : n;
+}
 
 constexpr int32_t kAfInet = 2;
 constexpr uint32_t kLoopbackNet = 0x0100007F;  // 127.0.0.1 in network order
@@ -47,15 +54,8 @@ void SocketLayer::Reset() {
   lastLookup = 0;
 }
 
-void StartSocketLayer() {
-  gSocketLayer.Reset();
-  platform::SocketsStartup();
-}
-
-void StopSocketLayer() {
-  platform::SocketsCleanup();
-  gSocketLayer.Reset();
-}
+void StartSocketLayer() { platform::SocketsStartup(); }
+void StopSocketLayer() { platform::SocketsCleanup(); }
 
 void DeclareSocket(int32_t index) {
   if (index < 0 || index >= kSocketTableSize)
@@ -116,15 +116,13 @@ int32_t AcceptOn(int32_t socket) { return platform::SocketAccept(socket); }
 int32_t CloseSocket(int32_t socket) { return platform::SocketClose(socket); }
 
 int32_t ReceiveInto(SocketRecord& r, int32_t socket, int32_t count) {
-  int32_t n = platform::SocketReceive(socket, reinterpret_cast<char*>(TransferBuffer),
-                                      ClampToTransferBuffer(count), false);
+  int32_t n = platform::SocketReceive(socket, Buffer(), Clamped(count), false);
   r.transferred = n;
   return n;
 }
 
 int32_t PeekInto(int32_t socket, int32_t count) {
-  return platform::SocketReceive(socket, reinterpret_cast<char*>(TransferBuffer), ClampToTransferBuffer(count),
-                                 true);
+  return platform::SocketReceive(socket, Buffer(), Clamped(count), true);
 }
 
 int32_t SendData(SocketRecord& r, int32_t socket, const std::string& data, int32_t count) {

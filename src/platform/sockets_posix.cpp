@@ -53,6 +53,13 @@ int32_t SocketOpen(int32_t family, int32_t type, int32_t protocol) {
 }
 
 int32_t SocketBind(int32_t socket, const SocketAddress& address) {
+  // Windows binds a stream port whose old connections still wait out their
+  // time; so does this one. A port with a live socket bound stays in use
+  // (for datagram sockets the option would share the port: not set there).
+  int type = 0, on = 1;
+  socklen_t size = sizeof type;
+  if (::getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_STREAM)
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in in = ToNative(address);
   return ::bind(socket, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0 ? 0 : -1;
 }

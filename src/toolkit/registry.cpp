@@ -1,3 +1,5 @@
+// The registry exists only on Windows; the host build has none.
+#ifdef _WIN32
 #include "toolkit/registry.h"
 
 #include <cstring>
@@ -296,3 +298,5 @@ void TRegistry::WriteBinaryData(const std::string& name, const void* data, int32
 }
 
 }  // namespace tailrun
+
+#endif  // _WIN32

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "objects/socket_layer.h"
-#include "objects/transfer_buffer.h"
+#include "objects/item_list.h"
 #include "runtime/errors.h"
 
 namespace tailrun::test {
@@ -83,7 +83,7 @@ TEST(SocketLayer, ReceivesAndSendsClampTheirCounts) {
   SocketRecord r;
   p.Send("hello");
   EXPECT_EQ(PeekInto(p.a, 3), 3);
-  EXPECT_EQ(std::memcmp(TransferBuffer, "hel", 3), 0);
+  EXPECT_EQ(std::memcmp(gTransferBuffer.data(), "hel", 3), 0);
   EXPECT_EQ(r.transferred, 0);                // a peek leaves Transferred
   EXPECT_EQ(ReceiveInto(r, p.a, 1 << 20), 5);  // one receive, clamped to the buffer
   EXPECT_EQ(r.transferred, 5);
@@ -92,7 +92,7 @@ TEST(SocketLayer, ReceivesAndSendsClampTheirCounts) {
   EXPECT_EQ(SendData(r, p.b, "abc", -4), 0);
   EXPECT_EQ(SendLine(r, p.b, "de"), 3);
   EXPECT_EQ(ReceiveInto(r, p.a, 100), 6);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(TransferBuffer), 6), "abcde\n");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(gTransferBuffer.data()), 6), "abcde\n");
   EXPECT_EQ(SendData(r, -3, "abc", 3), -1);
   EXPECT_EQ(r.transferred, -1);
 }

@@ -1,7 +1,0 @@
-#include "objects/transfer_buffer.h"
-
-namespace tailrun {
-
-uint8_t TransferBuffer[kTransferBufferSize];
-
-}  // namespace tailrun
