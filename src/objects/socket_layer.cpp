@@ -59,13 +59,13 @@ void StopSocketLayer() { platform::SocketsCleanup(); }
 
 void DeclareSocket(int32_t index) {
   if (index < 0 || index >= kSocketTableSize)
-    RaiseError(ErrorKind::ListIndex, "Socket object " + std::to_string(index) + " is outside the socket table (0 to 50)");
+    RaiseDamaged("socket (type 52) index " + std::to_string(index) + " outside its table (0..50)");
   gSocketLayer.table[index] = std::make_unique<SocketRecord>();
 }
 
 SocketRecord& SocketRecordAt(int32_t index) {
   if (index < 0 || index >= kSocketTableSize || !gSocketLayer.table[index])
-    RaiseError(ErrorKind::ListIndex, "Socket object " + std::to_string(index) + " is not declared");
+    RaiseDamaged("socket (type 52) object " + std::to_string(index) + " is not declared");
   return *gSocketLayer.table[index];
 }
 
