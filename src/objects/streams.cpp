@@ -412,6 +412,20 @@ void MsWriteSize(const SelectorCall& c) {
 
 void MsWriteClear(const SelectorCall& c) { MemoryStreamOf(c).Clear(); }
 
+// WriteBinStr of memory streams goes in chunks of at most 32000 bytes; an
+// error ends the chunks silently.
+void MsWriteBinStr(const SelectorCall& c) {
+  std::string text = ArgText();
+  int32_t n = ArgRounded();
+  TMemoryStream& s = MemoryStreamOf(c);
+  const int64_t size = static_cast<int64_t>(text.size());
+  try {
+    for (int64_t remaining = n, offset = 0; remaining > 0 && offset < size; remaining -= 32000, offset += 32000)
+      s.WriteBuffer(text.data() + offset, std::min({remaining, int64_t{32000}, size - offset}));
+  } catch (const RuntimeError&) {
+  }
+}
+
 void MsReadMemory(const SelectorCall& c, Eval& e) {
   e.PushNum(static_cast<double>(reinterpret_cast<uintptr_t>(MemoryStreamOf(c).Memory())));
 }
