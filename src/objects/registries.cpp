@@ -1,6 +1,7 @@
 // Registry objects (type 72): the writer and reader rows of registries.def
 // over TRegistry. The registry exists only on Windows: elsewhere every
 // selector stops the program with an error naming the object type.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
