@@ -152,6 +152,44 @@ TEST(SocketLayer, ConnectFailures) {
   EXPECT_EQ(gSocketLayer.address.addressNet, htonl(0x7F000001));
 }
 
+// The forms' window finder is asked only by the function form of Connect,
+// only above message 1024, and for the record's NotifyForm.
+int gAskedForm = -2;
+uintptr_t FindWindowOfForm(int32_t form) {
+  gAskedForm = form;
+  return 0;
+}
+
+TEST(SocketLayer, NotificationIsAskedForByTheFunctionFormOnly) {
+  SocketRecord server;
+  int32_t l = ListenOn(server, 0, true);
+  int port = LocalPort(l);
+  SetFormWindowFinder(FindWindowOfForm);
+  struct Case {
+    const char* what;
+    int32_t message;
+    bool functionForm;
+    int asked;
+  } cases[] = {
+      {"function form above 1024", 1025, true, 7},
+      {"statement form", 2000, false, -2},
+      {"message 1024", 1024, true, -2},
+  };
+  for (const Case& c : cases) {
+    gAskedForm = -2;
+    SocketRecord r;
+    r.notifyMessage = c.message;
+    r.notifyForm = 7;
+    int32_t s = ConnectTo(r, "127.0.0.1", port, c.functionForm);
+    EXPECT_GE(s, 0) << c.what;  // no window: the socket stays blocking and connects
+    EXPECT_EQ(gAskedForm, c.asked) << c.what;
+    CloseSocket(AcceptOn(l));
+    CloseSocket(s);
+  }
+  SetFormWindowFinder(nullptr);
+  CloseSocket(l);
+}
+
 TEST(SocketLayer, AddressTexts) {
   EXPECT_EQ(DottedAddress(htonl(0xC0A80102)), "192.168.1.2");
   EXPECT_FALSE(LocalHostNameText().empty());
