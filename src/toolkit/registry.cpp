@@ -285,10 +285,6 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
   PutData(name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }
 
-void TRegistry::WriteExpandString(const std::string& name, const std::string& value) {
-  PutData(name, REG_EXPAND_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
-}
-
 void TRegistry::WriteFloat(const std::string& name, double value) {
   PutData(name, REG_BINARY, &value, sizeof value);
 }

@@ -60,7 +60,6 @@ class TRegistry {
   // open, for instance).
   void WriteInteger(const std::string& name, int32_t value);
   void WriteString(const std::string& name, const std::string& value);
-  void WriteExpandString(const std::string& name, const std::string& value);
   void WriteFloat(const std::string& name, double value);
   void WriteBinaryData(const std::string& name, const void* data, int32_t size);
 
