@@ -23,6 +23,7 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::StreamWrite: return "EWriteError";
     case ErrorKind::AccessViolation: return "EAccessViolation";
     case ErrorKind::External: return "EExternalException";
+    case ErrorKind::Registry: return "ERegistryException";
   }
   return "Exception";
 }

@@ -27,6 +27,7 @@ enum class ErrorKind : uint8_t {
   StreamWrite,     // stream write error
   AccessViolation, // a raw address that is not readable or writable
   External,        // another processor exception inside a library function
+  Registry,        // a registry read or write failed
 };
 
 // The class name the standard report shows for a kind ("EInOutError", ...).

@@ -5,6 +5,7 @@
 
 #include "console/console_screen.h"
 #include "exec/executor.h"
+#include "objects/socket_layer.h"
 #include "platform/platform.h"
 #include "runtime/image_loader.h"
 #include "runtime/state.h"
@@ -33,6 +34,7 @@ void RunMainBlock() {
   }
   FinishTraceAndProfile();  // while the image is there to name the statements
   ShutdownRuntime();
+  StopSocketLayer();
 }
 
 template <typename Body>
@@ -65,6 +67,7 @@ int RunProgramFile(const std::string& path) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
+    StartSocketLayer();
     if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
     StartTraceAndProfile();
     RunMainBlock();
@@ -75,6 +78,7 @@ int RunImage(std::vector<uint8_t> image) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
+    StartSocketLayer();
     rt.code.Assign(std::move(image));
     IndexProgramImage();
     StartTraceAndProfile();

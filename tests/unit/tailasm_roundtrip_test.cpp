@@ -210,6 +210,11 @@ TEST(TailasmRoundTrip, ProgramsUnderTests) {
     SCOPED_TRACE(entry.path().string());
     std::ifstream in(entry.path(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The free ports tests/run_programs puts in place of @@PORTn@@.
+    for (int n = 1; n <= 3; ++n) {
+      std::string mark = "@@PORT" + std::to_string(n) + "@@";
+      for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), std::to_string(41000 + n));
+    }
     try {
       std::vector<uint8_t> img = AssembleText(text, entry.path().string(), entry.path().parent_path().string());
       DumpStats stats;

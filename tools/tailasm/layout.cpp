@@ -76,6 +76,8 @@
 //                (other forms), S, E count.
 //   @field_operand   b kind; kinds 37 and 38: w record, S (kind 38 only),
 //                b field type, w field; other kinds: nothing more.
+//   @byte_array  w byte-array variable number; -1: b slot of the current
+//                frame's references that holds it.
 #include "layout.h"
 
 #include <cctype>
@@ -91,7 +93,7 @@ constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "lo
                                           "record_element_copy", "rfield", "rafield", "rsize",
                                           "array_operand", "var_operand", "variant_operand",
                                           "object", "object_element", "prop", "aprop", "objop", "ref",
-                                          "ref_elem", "stream_array", "field_operand", "libcall", "libproc"};
+                                          "ref_elem", "stream_array", "field_operand", "libcall", "libproc", "byte_array"};
 
 struct LayoutParser {
   std::string_view s;
@@ -489,6 +491,10 @@ void WalkFieldOperand(Walker& w) {
   w.Word();  // field number
 }
 
+void WalkByteArray(Walker& w) {
+  if (w.Word() == -1) w.Byte();  // slot
+}
+
 void WalkSpecial(Walker& w, const std::string& name) {
   if (name == "let_param") WalkLetParam(w);
   else if (name == "dim") WalkDim(w);
@@ -520,6 +526,7 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "ref_elem") WalkReference(w, true);
   else if (name == "stream_array") WalkStreamArray(w);
   else if (name == "field_operand") WalkFieldOperand(w);
+  else if (name == "byte_array") WalkByteArray(w);
   else w.Unknown(true);
 }
 
