@@ -5,6 +5,7 @@
 
 #include "console/console_screen.h"
 #include "exec/executor.h"
+#include "platform/automation.h"
 #include "platform/platform.h"
 #include "runtime/image_loader.h"
 #include "runtime/state.h"
@@ -31,6 +32,8 @@ void RunMainBlock() {
     gRunning = false;
   }
   ShutdownRuntime();
+  // After the objects: the interfaces they held are released first.
+  platform::AutomationShutdown();
 }
 
 template <typename Body>
@@ -60,6 +63,7 @@ int RunProgramFile(const std::string& path) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
+    platform::AutomationStartup();
     if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
     RunMainBlock();
   });
@@ -69,6 +73,7 @@ int RunImage(std::vector<uint8_t> image) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
+    platform::AutomationStartup();
     rt.code.Assign(std::move(image));
     IndexProgramImage();
     RunMainBlock();
