@@ -1,6 +1,7 @@
 #include "runtime/state.h"
 
 #include "exec/print_format.h"
+#include "objects/object_model.h"
 #include "platform/platform.h"
 
 namespace tailrun {
@@ -20,6 +21,7 @@ void InitRuntime() {
   rt.printerOpen = false;
   rt.storage.Reset();
   rt.records.Reset();
+  ResetObjects();
   rt.forStack.clear();
   for (auto& s : rt.select) s = SelectSlot{};
   rt.results = FunctionResults{};
@@ -36,6 +38,7 @@ void InitRuntime() {
 void ShutdownRuntime() {
   ClosePrinterFile();
   rt.code.Clear();
+  ResetObjects();
   rt.storage.Reset();
   rt.records.Reset();
   rt.frames.stringArgs.clear();
