@@ -63,6 +63,7 @@ const char* KnownText(HRESULT hr) {
     case 0x8002000Au: return "Out of present range";
     case 0x8002000Eu: return "Invalid number of parameters";
     case 0x8002000Fu: return "Parameter not optional";
+    case 0x80020012u: return "Division by zero";
     case 0x80040154u: return "Class not registered";
     case 0x800401E3u: return "Operation unavailable";
     case 0x800401F0u: return "CoInitialize has not been called";

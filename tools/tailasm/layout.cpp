@@ -62,6 +62,7 @@
 //                (other forms), S, E count.
 //   @field_operand   b kind; kinds 37 and 38: w record, S (kind 38 only),
 //                b field type, w field; other kinds: nothing more.
+//   @member_put  b; 1: E (the value an automation member call assigns).
 #include "layout.h"
 
 #include <cctype>
@@ -76,7 +77,7 @@ constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "lo
                                           "record", "record_element", "record_copy",
                                           "record_element_copy", "rfield", "rafield", "rsize",
                                           "object", "object_element", "prop", "aprop", "objop", "ref",
-                                          "ref_elem", "array_operand", "field_operand"};
+                                          "ref_elem", "array_operand", "field_operand", "member_put"};
 
 struct LayoutParser {
   std::string_view s;
@@ -421,6 +422,11 @@ void WalkFieldOperand(Walker& w) {
   w.Word();  // field number
 }
 
+// The end of an automation member call: b; 1 adds the E assigned.
+void WalkMemberPut(Walker& w) {
+  if (w.Byte() == 1) w.Expr();
+}
+
 void WalkSpecial(Walker& w, const std::string& name) {
   if (name == "let_param") WalkLetParam(w);
   else if (name == "dim") WalkDim(w);
@@ -447,6 +453,7 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "ref_elem") WalkReference(w, true);
   else if (name == "array_operand") WalkArrayOperand(w);
   else if (name == "field_operand") WalkFieldOperand(w);
+  else if (name == "member_put") WalkMemberPut(w);
   else w.Unknown(true);
 }
 
