@@ -490,12 +490,6 @@ struct AutomationContainer::Impl : public IOleClientSite, public IAdviseSink {
     open = false;
   }
 
-  void NewStorage() {
-    Check(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes));
-    Check(StgCreateDocfileOnILockBytes(bytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0,
-                                       &storage));
-  }
-
   // The new object is set up for its container: host names, the advise
   // connection, running, and its dispatch interface handed out.
   void Adopt(IOleObject* obj, AutomationValue& value) {
@@ -528,31 +522,56 @@ AutomationContainer::~AutomationContainer() {
   delete impl_;
 }
 
+namespace {
+
+// Storage for a new embedded object; released unless the container takes it.
+struct NewStorage {
+  ILockBytes* bytes = nullptr;
+  IStorage* storage = nullptr;
+  NewStorage() {
+    Check(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes));
+    Check(StgCreateDocfileOnILockBytes(bytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0,
+                                       &storage));
+  }
+  ~NewStorage() {
+    if (storage) storage->Release();
+    if (bytes) bytes->Release();
+  }
+};
+
+// The new object replaces the old one only once it exists: a failed
+// embedding or paste leaves the container as it was.
+void Replace(AutomationContainer::Impl& site, IOleObject* obj, NewStorage& fresh, AutomationValue& value) {
+  site.ReleaseObject(OLECLOSE_SAVEIFDIRTY);
+  site.bytes = fresh.bytes;
+  site.storage = fresh.storage;
+  fresh.bytes = nullptr;
+  fresh.storage = nullptr;
+  site.Adopt(obj, value);
+}
+
+}  // namespace
+
 void AutomationContainer::Embed(const std::string& className, AutomationValue& value, uint8_t clsid[16],
                                 bool& braced) {
   CLSID id = ClassOf(className, clsid, braced);
-  impl_->ReleaseObject(OLECLOSE_SAVEIFDIRTY);
-  value.Clear();
-  impl_->NewStorage();
+  NewStorage fresh;
+  IOleClientSite* site = static_cast<IOleClientSite*>(impl_);
   IOleObject* obj = nullptr;
-  HRESULT hr = OleCreate(id, IID_IOleObject, OLERENDER_DRAW, nullptr, static_cast<IOleClientSite*>(impl_),
-                         impl_->storage, reinterpret_cast<void**>(&obj));
+  HRESULT hr = OleCreate(id, IID_IOleObject, OLERENDER_DRAW, nullptr, site, fresh.storage,
+                         reinterpret_cast<void**>(&obj));
   if (FAILED(hr)) {
     // Controls that keep their state in a stream rather than in storage
     // embed through their stream initialisation.
-    HRESULT created = CreateAs(id, IID_IOleObject, reinterpret_cast<void**>(&obj));
-    if (FAILED(created)) {
-      impl_->ReleaseObject(OLECLOSE_NOSAVE);
-      Fail(hr);
-    }
+    if (FAILED(CreateAs(id, IID_IOleObject, reinterpret_cast<void**>(&obj)))) Fail(hr);
     IPersistStreamInit* init = nullptr;
     if (SUCCEEDED(obj->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&init)))) {
       init->InitNew();
       init->Release();
     }
-    obj->SetClientSite(static_cast<IOleClientSite*>(impl_));
+    obj->SetClientSite(site);
   }
-  impl_->Adopt(obj, value);
+  Replace(*impl_, obj, fresh, value);
 }
 
 void AutomationContainer::DoVerb(int32_t verb, uintptr_t window) {
@@ -586,24 +605,20 @@ void AutomationContainer::PasteFromClipboard(AutomationValue& value) {
   RequireCom();
   IDataObject* data = nullptr;
   Check(OleGetClipboard(&data));
-  impl_->ReleaseObject(OLECLOSE_SAVEIFDIRTY);
-  value.Clear();
+  IOleObject* obj = nullptr;
+  HRESULT hr = E_FAIL;
   try {
-    impl_->NewStorage();
-  } catch (...) {
+    NewStorage fresh;
+    hr = OleCreateFromData(data, IID_IOleObject, OLERENDER_DRAW, nullptr, static_cast<IOleClientSite*>(impl_),
+                           fresh.storage, reinterpret_cast<void**>(&obj));
     data->Release();
+    data = nullptr;
+    if (FAILED(hr)) Fail(hr);
+    Replace(*impl_, obj, fresh, value);
+  } catch (...) {
+    if (data) data->Release();
     throw;
   }
-  IOleObject* obj = nullptr;
-  HRESULT hr = OleCreateFromData(data, IID_IOleObject, OLERENDER_DRAW, nullptr,
-                                 static_cast<IOleClientSite*>(impl_), impl_->storage,
-                                 reinterpret_cast<void**>(&obj));
-  data->Release();
-  if (FAILED(hr)) {
-    impl_->ReleaseObject(OLECLOSE_NOSAVE);
-    Fail(hr);
-  }
-  impl_->Adopt(obj, value);
 }
 
 void AutomationContainer::Update() { Check(impl_->Require()->Update()); }
