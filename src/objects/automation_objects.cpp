@@ -51,40 +51,44 @@ AutomationArg ArgOf(uint8_t kind, double n, std::string&& s) {
 // The call descriptor has one type byte per argument, 256 at most.
 constexpr size_t kMaxCallArgs = 256;
 
-void AppendArg(AutomationItems& items, std::vector<AutomationArg>& args) {
+void AppendArg(std::vector<AutomationArg>& args, std::vector<uint8_t>& types) {
   double n = 0;
   std::string s;
   uint8_t kind = EvalValue(n, s);
   if (args.size() >= kMaxCallArgs)
     RaiseError(ErrorKind::Automation, "Too many arguments in an automation call (at most 256)");
   args.push_back(ArgOf(kind, n, std::move(s)));
-  items.argTypes.push_back(args.back().type);
-  items.argCount = static_cast<uint8_t>(args.size() > 255 ? 255 : args.size());
+  types.push_back(args.back().type);
 }
 
 }  // namespace
 
 void AutomationMemberCall(uint8_t type, AutomationItems& items, bool getForm, AutomationResult* out) {
-  std::vector<AutomationArg> args;  // the argument block of this call
-  items.callType = getForm ? platform::kCallGet : platform::kCallMethod;
-  items.argCount = 0;
-  items.namedCount = 0;
-  items.argTypes.clear();
+  // The argument block and the descriptor of this call stay local until the
+  // call is made: an argument may itself call a member of this object.
+  std::vector<AutomationArg> args;
+  std::vector<uint8_t> types;
   rt.code.U8();  // separator
   std::string name = EvalText();
   const bool live = platform::AutomationAvailable();
   // An unknown name is no error here: the invocation fails instead.
-  if (live) items.dispId = platform::AutomationDispId(items.value, name);
+  const int32_t dispId = live ? platform::AutomationDispId(items.value, name) : 0;
   if (rt.code.U8() != kEndMark) {
-    do AppendArg(items, args);
+    do AppendArg(args, types);
     while (rt.code.U8() != kEndMark);
   }
+  bool put = false;
   if (!getForm && rt.code.U8() == 1) {
-    items.callType = platform::kCallPut;
-    AppendArg(items, args);  // the value of the property
+    put = true;
+    AppendArg(args, types);  // the value of the property
   }
   if (!live) NoAutomation(type);
-  platform::AutomationInvoke(items.value, items.dispId, items.callType, args, getForm ? out : nullptr);
+  items.callType = getForm ? platform::kCallGet : put ? platform::kCallPut : platform::kCallMethod;
+  items.argCount = static_cast<uint8_t>(args.size() > 255 ? 255 : args.size());
+  items.namedCount = 0;
+  items.argTypes = std::move(types);
+  items.dispId = dispId;
+  platform::AutomationInvoke(items.value, dispId, items.callType, args, getForm ? out : nullptr);
 }
 
 }  // namespace tailrun

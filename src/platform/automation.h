@@ -131,7 +131,7 @@ class AutomationContainer {
   struct Impl;
 
  private:
-  Impl* impl_;
+  [[maybe_unused]] Impl* impl_;  // the host build keeps none
 };
 
 }  // namespace tailrun::platform
