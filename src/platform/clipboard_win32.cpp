@@ -111,7 +111,9 @@ std::string ClipboardGetText() {
 void ClipboardSetHandle(uint32_t format, uint32_t handle) {
   Group g;
   Adding();
-  if (!SetClipboardData(format, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle))))
+  // Handle 0 announces the format without data (delayed rendering); the
+  // system answers it with 0 as well.
+  if (!SetClipboardData(format, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle))) && handle != 0)
     RaiseInOut(0, "Cannot put data on the clipboard");
 }
 
