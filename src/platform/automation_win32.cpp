@@ -215,10 +215,17 @@ struct ArgBlock {
   Fail(hr);
 }
 
+// A get through a member call is invoked as method and property get
+// together, as clients do (servers answer methods that way too); a get of
+// a property as an object of its own asks for the property alone, which
+// script objects require of values that are not functions.
+constexpr uint8_t kCallPropertyOnly = 0x80;
+
 void Invoke(IDispatch* disp, DISPID id, uint8_t callType, ArgBlock& args, VARIANT* result) {
   WORD flags = DISPATCH_METHOD;
   switch (callType) {
     case kCallGet: flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET; break;
+    case kCallPropertyOnly: flags = DISPATCH_PROPERTYGET; break;
     case kCallPut: flags = DISPATCH_PROPERTYPUT; break;
     case kCallPutRef: flags = DISPATCH_PROPERTYPUTREF; break;
     default: break;
@@ -402,7 +409,7 @@ void AutomationGetInto(const AutomationValue& object, int32_t dispid, Automation
   ArgBlock none;
   VARIANT out;
   VariantInit(&out);
-  Invoke(disp, dispid, kCallGet, none, &out);
+  Invoke(disp, dispid, kCallPropertyOnly, none, &out);
   VARIANT plain;
   VariantInit(&plain);
   HRESULT hr = VariantCopyInd(&plain, &out);
