@@ -154,9 +154,19 @@ void Store(AutomationValue& target, IDispatch* disp) {
 
 IDispatch* DispatchOf(const AutomationValue& value) {
   RequireCom();
-  const VARIANT& v = value.impl()->v;
+  VARIANT& v = value.impl()->v;
   if (v.vt == VT_DISPATCH && v.pdispVal) return v.pdispVal;
-  if (v.vt == (VT_DISPATCH | VT_BYREF) && v.ppdispVal && *v.ppdispVal) return *v.ppdispVal;
+  // A plain interface (a property got as an object may be one) is asked
+  // for its dispatch interface once, which then replaces it.
+  if (v.vt == VT_UNKNOWN && v.punkVal) {
+    IDispatch* disp = nullptr;
+    if (SUCCEEDED(v.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)))) {
+      v.punkVal->Release();
+      v.vt = VT_DISPATCH;
+      v.pdispVal = disp;
+      return disp;
+    }
+  }
   Fail("The automation object holds no dispatch interface");
 }
 
