@@ -9,10 +9,10 @@
 
 namespace tailrun::platform {
 
-// A message box with the style bits; returns when it is closed. Without a
-// caption it carries the application's title (the executable's name
-// without folder and extension).
-void ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style);
+// A message box with the style bits; returns the pressed button's code
+// when it is closed. Without a caption it carries the application's title
+// (the executable's name without folder and extension).
+int ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style);
 
 // The message dialog: an icon for the kind (0 warning, 1 error,
 // 2 information, 3 confirmation, 4 none: the application's title as

@@ -11,7 +11,7 @@ namespace {
 }
 }  // namespace
 
-void ShowMessageBox(const std::string&, const std::string*, uint32_t) { NeedsWindows("message boxes"); }
+int ShowMessageBox(const std::string&, const std::string*, uint32_t) { NeedsWindows("message boxes"); }
 int ShowMessageDialog(const std::string&, int, uint32_t) { NeedsWindows("message dialogs"); }
 bool RunAndWait(const std::string&) { NeedsWindows("starting programs and waiting for them"); }
 void StartProgram(const std::string&) { NeedsWindows("starting programs"); }

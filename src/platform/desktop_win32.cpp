@@ -16,9 +16,12 @@ std::string ApplicationTitle() {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-void ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style) {
+// The system's message box runs a modal loop of its own, which dispatches
+// every message of the thread: the program's timers and windows keep
+// running while it is open.
+int ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style) {
   std::string title = caption ? *caption : ApplicationTitle();
-  MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), style);
+  return MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), style);
 }
 
 bool RunAndWait(const std::string& commandLine) {

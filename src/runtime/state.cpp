@@ -1,5 +1,6 @@
 #include "runtime/state.h"
 
+#include "events/event_registers.h"
 #include "exec/print_format.h"
 #include "platform/platform.h"
 
@@ -31,6 +32,7 @@ void InitRuntime() {
   rt.statementStart = 0;
   rt.keyMode = 0;
   rt.isConsole = platform::IsConsoleProcess();
+  ResetEventRegisters();
 }
 
 void ShutdownRuntime() {
