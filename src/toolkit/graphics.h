@@ -191,6 +191,9 @@ class TBitmap : public TGraphic {
   bool LoadFromMemory(const std::vector<uint8_t>& bytes);
   bool SaveToFile(const std::string& path);
   HBITMAP Handle() const { return bitmap_; }
+  // The pixels, top row first, one 0x00RRGGBB word each (null when empty).
+  // Call Canvas().Handle() drawing calls are finished before reading them.
+  uint32_t* Bits() { GdiFlush(); return bits_; }
   // Takes a copy of an existing bitmap handle's picture.
   void CopyFromHandle(HBITMAP source);
   TCanvas& Canvas();
@@ -200,6 +203,7 @@ class TBitmap : public TGraphic {
   void Make(int width, int height);
   int width_ = 0, height_ = 0;
   HBITMAP bitmap_ = nullptr;
+  uint32_t* bits_ = nullptr;
   HDC memDC_ = nullptr;
   HGDIOBJ oldBitmap_ = nullptr;
   BitmapCanvas* canvas_ = nullptr;

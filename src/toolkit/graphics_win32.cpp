@@ -342,6 +342,7 @@ TCanvas& TBitmap::Canvas() {
 
 void TBitmap::Make(int width, int height) {
   HBITMAP made = nullptr;
+  void* madeBits = nullptr;
   if (width > 0 && height > 0) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -353,12 +354,14 @@ void TBitmap::Make(int width, int height) {
     void* bits = nullptr;
     made = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (made && bits) std::memset(bits, 0xFF, static_cast<size_t>(width) * height * 4);
+    madeBits = bits;
   }
   if (canvas_) canvas_->Reattach();
   if (oldBitmap_) SelectObject(memDC_, oldBitmap_);
   oldBitmap_ = nullptr;
   if (bitmap_) DeleteObject(bitmap_);
   bitmap_ = made;
+  bits_ = made ? static_cast<uint32_t*>(madeBits) : nullptr;
   if (made) oldBitmap_ = SelectObject(memDC_, made);
   width_ = made ? width : 0;
   height_ = made ? height : 0;
