@@ -128,10 +128,12 @@ bool kw_dim() {
   uint8_t kind = cs.U8();
   if (kind == 1) {
     uint8_t type = cs.U8();
-    int16_t number = cs.I16();
     if (type >= 30) {
-      DeclareObject(type, number, keep, nullptr);
-    } else if (type == kFixedText) {
+      DeclareObject(type, nullptr);
+      return false;
+    }
+    int16_t number = cs.I16();
+    if (type == kFixedText) {
       int32_t length = FixedLengthOperand();
       rt.storage.DeclareScalar(type, number, keep, length);
     } else if (type <= kVariant) {
@@ -141,10 +143,12 @@ bool kw_dim() {
     DimensionList dims;
     ReadDimensions(dims);
     uint8_t type = cs.U8();
-    int16_t number = cs.I16();
     if (type >= 30) {
-      DeclareObject(type, number, keep, &dims);
-    } else if (type == kFixedText) {
+      DeclareObject(type, &dims);
+      return false;
+    }
+    int16_t number = cs.I16();
+    if (type == kFixedText) {
       int32_t length = FixedLengthOperand();
       rt.storage.DeclareArray(type, number, dims, length);
     } else if (type <= kVariant) {

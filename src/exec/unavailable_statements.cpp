@@ -1,4 +1,4 @@
-// Statements whose subsystems (screen cursors, libraries and objects) are
+// Statements whose subsystems (libraries) are
 // not part of this build: each stops the program with a runtime error
 // naming what is missing.
 #include <string>
@@ -14,8 +14,6 @@ namespace {
 }
 }  // namespace
 
-bool op_object() { return Unavailable("objects are"); }
-bool op_object_element() { return Unavailable("objects are"); }
 bool kw_library_proc() { return Unavailable("library calls are"); }
 bool kw_library_call() { return Unavailable("library calls are"); }
 

@@ -1,20 +1,200 @@
-// The entry points of the object model that statements and expressions call.
+// The object model: type codes, the per-type registries of instances,
+// declarations of single objects and object arrays, the element formula of
+// object arrays, and the dispatch of object statements and object reads to
+// the selector rows of the object families.
+//
+// A family is one unit in src/objects/ with its selector rows in a .def file
+// of its own, listed once in src/objects/families.def (see docs/objects.md).
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace tailrun {
 
 class Eval;
 struct DimensionList;
+class TFont;    // the window toolkit's font (src/toolkit)
+class TIcon;    // the window toolkit's icon
+class TBitmap;  // the window toolkit's bitmap
+
+// ---- the object type codes ----
+
+enum class ObjectStorage : uint8_t { None, List, Table, Single };
+
+enum ObjectTypeCode : uint8_t {
+  kObjForm = 30, kObjLabel = 31, kObjButton = 32, kObjPanel = 33, kObjFont = 34, kObjEdit = 35,
+  kObjMainMenu = 36, kObjMenuItem = 37, kObjPopupMenu = 38, kObjListBox = 39, kObjCheckBox = 40,
+  kObjRadioButton = 41, kObjComboBox = 42, kObjImage = 43, kObjOpenDialog = 44, kObjSaveDialog = 45,
+  kObjFileStream = 46, kObjMemoryStream = 47, kObjRichEdit = 48, kObjTimer = 49, kObjPaintBox = 50,
+  kObjSpeedButton = 51, kObjSocket = 52, kObjTabControl = 53, kObjScrollBar = 54, kObjFileListBox = 56,
+  kObjImageList = 57, kObjTrackBar = 59, kObjStatusBar = 60, kObjGauge = 63, kObjOvalButton = 64,
+  kObjBitmap = 66, kObjRect = 68, kObjGroupBox = 69, kObjScrollBox = 70, kObjTrayIcon = 71,
+  kObjRegistry = 72, kObjPrinter = 73, kObjStringList = 74, kObjFontDialog = 75, kObjGlassFrame = 76,
+  kObjClipboard = 78, kObjSplitter = 79, kObjHeader = 80, kObjAutomation = 84, kObjApplication = 85,
+  kObjOleContainer = 86,
+};
+
+// What the type-code table says about a code.
+struct ObjectTypeInfo {
+  const char* mnemonic = nullptr;  // null: the code names no object type
+  bool arrays = false;
+  ObjectStorage storage = ObjectStorage::None;
+  bool undeclared = false;  // a declaration reads nothing after the type byte
+};
+const ObjectTypeInfo& TypeInfo(uint8_t type);
+// "string list (type 74)", for messages.
+std::string ObjectTypeName(uint8_t type);
+
+inline constexpr int kObjectTableSize = 51;  // MainMenuTable, FileStreamTable, array ids, records
+
+// ---- instances and registries ----
+
+// Every instance kept in a registry list derives from this. Window controls
+// are toolkit components with a wrapper (TBitBtns, ...) that derives from
+// both the toolkit class and ObjectInstance; the wrapper adds the handler
+// slots (32-bit code positions, 0 = no handler).
+class ObjectInstance {
+ public:
+  virtual ~ObjectInstance() = default;
+};
+
+struct ObjectArrayDescriptor {
+  int32_t base = 0;     // ObjectIndex of element 0
+  int32_t bias[5] = {};  // minus the lower bound of each dimension
+  int32_t mult[5] = {};  // product of the sizes of this dimension and those after it
+};
+
+struct ObjectRegistry {  // one per type with a list
+  std::vector<std::unique_ptr<ObjectInstance>> list;
+  std::unique_ptr<ObjectArrayDescriptor> arrays[kObjectTableSize];
+};
+
+// Picture-valued properties travel through these registers from a read to
+// the following write.
+struct PictureTransfer {
+  TIcon* transferIcon = nullptr;
+  TBitmap* transferBitmap = nullptr;
+  uint8_t pictureSourceType = 0;
+  int16_t pictureSourceIndex = 0;
+};
+
+struct ObjectState {
+  ObjectRegistry registries[256];
+  std::unique_ptr<ObjectInstance> mainMenuTable[kObjectTableSize];   // MainMenuTable (type 36)
+  std::unique_ptr<ObjectInstance> fileStreamTable[kObjectTableSize]; // FileStreamTable (type 46)
+  PictureTransfer picture;
+};
+extern ObjectState gObjects;
+
+// Creates the registries and the families' own tables empty (start-up, and
+// fresh state for tests); releases every instance.
+void ResetObjects();
+
+// The instance with that index in the type's list; an index outside the list
+// stops the program with an error naming it.
+ObjectInstance& ObjectAt(uint8_t type, int32_t index);
+template <class T>
+T& InstanceAt(uint8_t type, int32_t index) {
+  return static_cast<T&>(ObjectAt(type, index));
+}
+size_t ObjectCount(uint8_t type);
+// An index of a fixed 51-entry table (0..50); outside it stops the program.
+int32_t CheckTableIndex(uint8_t type, int32_t index);
+
+// The instance an object operand names (ObjectLookup): the type must keep
+// its instances in a list.
+ObjectInstance& ObjectLookup(uint8_t type, int32_t index);
+
+// ---- selector rows ----
+
+// The object a statement or a read names, with its selector.
+struct SelectorCall {
+  uint8_t type;
+  int32_t index;
+  uint8_t selector;
+};
+// A writer row's handler reads its own operands from the code stream.
+using SelectorWriter = void (*)(const SelectorCall&);
+// A reader row's handler reads its operands and pushes exactly one value.
+using SelectorReader = void (*)(const SelectorCall&, Eval&);
+
+struct SelectorRow {
+  uint8_t type;
+  uint8_t selector;
+  const char* name;
+  const char* layout;  // operand layout, in the notation of the statement tables
+  SelectorWriter write;  // writer rows
+  SelectorReader read;   // reader rows
+};
+
+// What a family gives the object model besides its rows. Every hook may be
+// null where the family has nothing to do.
+struct ObjectFamilyHooks {
+  // List types: makes the instance that gets ObjectIndex `index` (its Tag,
+  // its creation defaults, the events it connects at creation; handler
+  // slots 0).
+  std::unique_ptr<ObjectInstance> (*create)(int32_t index) = nullptr;
+  // Table types: a single-object declaration with that id.
+  void (*declare)(int16_t id) = nullptr;
+  // The family's own tables back to their start-up state.
+  void (*reset)() = nullptr;
+  // Types whose rows say they have a font: the control's own font, which
+  // selectors 200..213 act on through the font interface below.
+  TFont* (*fontOf)(int32_t index) = nullptr;
+  // The font interface, given by the font family (type 34) only: font
+  // selector k (0..13) on a font, in both directions.
+  void (*fontWrite)(TFont& font, uint8_t k) = nullptr;
+  void (*fontRead)(TFont& font, uint8_t k, Eval& e) = nullptr;
+};
+
+// The rows of a type (null when the type has no family or no such row).
+const SelectorRow* WriterRow(uint8_t type, uint8_t selector);
+const SelectorRow* ReaderRow(uint8_t type, uint8_t selector);
+bool HasFamily(uint8_t type);
+
+// ---- the entry points of statements and expressions ----
 
 // Sets a property or runs a method: reads the selector's own operands.
 void PropertyWriter(uint8_t type, int32_t index, uint8_t selector);
-// Pushes one value of a property onto the evaluation's stacks.
+// Pushes one value of a property onto the evaluation's stacks (nothing for a
+// selector without a reader row).
 void PropertyReader(uint8_t type, int32_t index, uint8_t selector, Eval& e);
 // Reads the subscripts of an object array element and gives its index.
 int32_t ObjectArrayIndex(uint8_t type, int16_t array);
-// Declares an object or object array (the operands after the type byte).
-// dims is the dimension list of an object array, null for a single object.
-void DeclareObject(uint8_t type, int16_t number, bool keep, const DimensionList* dims);
+// Declares an object or object array: reads what follows the type byte
+// (the id, for the types that have one). dims is the dimension list of an
+// object array, null for a single object.
+void DeclareObject(uint8_t type, const DimensionList* dims);
+
+// ---- operands shared by the families ----
+
+struct ObjectRef {
+  uint8_t type = 0;
+  int32_t index = 0;
+};
+// ObjectOperand: b kind (12 parameter slot, 29 array element, else index),
+// b type, then b slot / w index / w array id and subscripts.
+ObjectRef ReadObjectOperand();
+// ReferenceArgument: b type, b kind, then b slot (kind 12) or w index; with
+// elements set, kind 29 reads w array id and the subscripts.
+ObjectRef ReadReferenceArgument(bool elements);
+// The object in object-parameter slot `slot` of the current call frame.
+int32_t ObjectParameterIndex(uint8_t slot);
+
+// Argument conventions.
+double ArgNumber();             // one expression, numeric result
+int32_t ArgRounded();           // rounded to nearest, ties to even
+int32_t ArgTruncated();         // truncated toward zero
+uint8_t ArgRoundedBoolean();    // rounded; the low 8 bits are the Boolean
+bool ArgNonzeroBoolean();       // any value but 0 is true
+std::string ArgText();          // one expression, text result
+void SkipSeparator();           // one byte, read and ignored
+int32_t ReadHandlerPosition();  // 4-byte code position of an event handler
+
+// The runtime error for an object type whose family this build lacks.
+[[noreturn]] void RaiseTypeUnavailable(uint8_t type);
 
 }  // namespace tailrun

@@ -19,6 +19,9 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::StackOverflow: return "EStackOverflow";
     case ErrorKind::OutOfMemory: return "EOutOfMemory";
     case ErrorKind::Unsupported: return "EUnsupported";
+    case ErrorKind::FileOpen: return "EFOpenError";
+    case ErrorKind::StreamWrite: return "EWriteError";
+    case ErrorKind::AccessViolation: return "EAccessViolation";
   }
   return "Exception";
 }

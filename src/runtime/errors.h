@@ -23,6 +23,9 @@ enum class ErrorKind : uint8_t {
   StackOverflow,   // nesting too deep for the native stack
   OutOfMemory,     // a pool or list would outgrow its limit
   Unsupported,     // the statement or value needs what this build lacks
+  FileOpen,        // file open error (streams)
+  StreamWrite,     // stream write error
+  AccessViolation, // a raw address that is not readable or writable
 };
 
 // The class name the standard report shows for a kind ("EInOutError", ...).

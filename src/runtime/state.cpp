@@ -2,6 +2,7 @@
 
 #include "events/event_registers.h"
 #include "exec/print_format.h"
+#include "objects/object_model.h"
 #include "platform/platform.h"
 
 namespace tailrun {
@@ -21,6 +22,7 @@ void InitRuntime() {
   rt.printerOpen = false;
   rt.storage.Reset();
   rt.records.Reset();
+  ResetObjects();
   rt.forStack.clear();
   for (auto& s : rt.select) s = SelectSlot{};
   rt.results = FunctionResults{};
@@ -38,6 +40,7 @@ void InitRuntime() {
 void ShutdownRuntime() {
   ClosePrinterFile();
   rt.code.Clear();
+  ResetObjects();
   rt.storage.Reset();
   rt.records.Reset();
   rt.frames.stringArgs.clear();

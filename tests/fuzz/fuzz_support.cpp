@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/file_handles.h"
+#include "platform/memory_access.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"
 #include "runtime/fuzzing.h"
@@ -47,6 +49,17 @@ namespace {
 uint32_t gTicks = 0;
 }
 uint32_t TickCount() { return gTicks += 16; }
+
+// File streams never open a file; raw addresses are never read or written.
+FileHandle StreamFileCreate(const std::string&) { return kNoFile; }
+FileHandle StreamFileOpen(const std::string&, int) { return kNoFile; }
+int64_t StreamFileRead(FileHandle, void*, int64_t) { return -1; }
+int64_t StreamFileWrite(FileHandle, const void*, int64_t) { return -1; }
+int64_t StreamFileSeek(FileHandle, int64_t, int) { return -1; }
+void StreamFileClose(FileHandle) {}
+bool CopyFromAddress(void*, uintptr_t, size_t) { return false; }
+bool CopyToAddress(uintptr_t, const void*, size_t) { return false; }
+uintptr_t ModuleInstance() { return 0x400000; }
 
 }  // namespace tailrun::platform
 

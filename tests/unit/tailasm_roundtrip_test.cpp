@@ -127,13 +127,31 @@ sub1:
     let 7 0 [rfield 5 1 3 0 rfield 5 1 14 3 1 2 add rfield 5 2 rafield 2 1 4 3 0 add rsize 37 5 rsize 38 2 1 4 raddr 5 raaddr 2 1 4]
     print ([rafield 2 1 (4) 8 1] + "!") 0
 )",
-    R"(; object statements carry operands the tables do not describe yet
+    R"(; object statements of a type whose family is missing carry undescribed operands
     let 3 0 1
-    object .bytes 1e 00 00 05
+    object 30 0 5 .bytes 01 02
+)",
+    R"(; objects: declarations, selectors by name and number, parameters, arrays
+.sub s
+    let_param 74 0 AddItems {"a", m=3 "b"}
+    print ([param 74 0 ItemCount] + [param 74 0 Join 0 5 ","]) 0
+    end_sub
+.endsub
+    dim 0 1 74 2
+    dim 0 3 {(2), (1 to 3)} 74 4
+    dim 0 1 73
+    dim 0 1 68 4
+    object 74 1 DelItems {1, 2}
+    object_element 74 4 2 (1) (2) Exchange 0 1 0 2 0
+    object 68 4 Bottom (-3)
+    object 68 4 77
+    object 47 0 CopyFrom 47 8 1 0 (0) 0
+    call s (ref 74 1 8, ref 74 4 29 2 (0) (1))
+    print ([prop 68 4 Left] + [aprop 74 4 2 1 1 ItemCount] + [prop 55 1 9]) 0
 )",
     R"(    let_param 30 1 5 .bytes 01 02
 )",
-    R"(    dim 0 1 30 2 .bytes 05
+    R"(    dim 0 1 30 2
 )",
     R"(.nodata
 )",

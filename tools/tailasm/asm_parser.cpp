@@ -421,6 +421,21 @@ int EncodeWalker::BuiltinCode() {
   return code;
 }
 
+int EncodeWalker::Selector(int type, bool reader) {
+  const Token& t = p_.Peek();
+  if (t.kind == Tok::Ident) {
+    int sel = GetTables().SelectorByName(type, t.text, reader);
+    if (sel < 0)
+      p_.Fail("type " + std::to_string(type) + " has no " + (reader ? "reader" : "writer") + " selector '" + t.text + "'");
+    p_.Next();
+    p_.Emit8(sel);
+    return sel;
+  }
+  int sel = static_cast<int>(p_.ParseInt(0, 255, "selector"));
+  p_.Emit8(sel);
+  return sel;
+}
+
 void EncodeWalker::OnUnknown(bool whole) {
   if (!statementLevel_) return;  // inside [ ], #NN bytes follow as tokens
   if (p_.AtIdent(".bytes")) {

@@ -131,6 +131,7 @@ class EncodeWalker : public Walker {
   void RepeatOpen() override;
   bool RepeatNext(int index) override;
   int BuiltinCode() override;
+  int Selector(int type, bool reader) override;
 
  protected:
   void OnUnknown(bool whole) override;

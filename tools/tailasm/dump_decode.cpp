@@ -158,6 +158,12 @@ class DecodeWalker : public Walker {
     if (m != 0) Put("m=" + Num(m));
     return true;
   }
+  int Selector(int type, bool reader) override {
+    int sel = r_.U8();
+    SelectorInfo info = GetTables().Selector(type, sel, reader);
+    Put(info.row ? info.name : Num(sel));
+    return sel;
+  }
   int BuiltinCode() override {
     int c = r_.U8();
     const Row* row = GetTables().builtins.ByCode(c);

@@ -44,6 +44,24 @@
 //   @rafield     w record-array number, S, then the field.
 //                A field: b field type, w field number, S for types 14..21.
 //   @rsize       b form, w number, S unless the form is 37.
+//
+// Objects (the selector rows of src/objects/families.def):
+//   @object      b type, w index, then the selector (below).
+//   @object_element  b type, w array id, S, then the selector.
+//   @prop / @aprop   the same in expressions (reader rows).
+//                A selector: b selector, then the operands of the type's
+//                row for it; a type that names no object type, or a
+//                selector without a row, has nothing more; a type whose
+//                family this build lacks has undescribed operands.
+//   @objop       an object operand: b kind, b type; kind 12: b slot; other
+//                kinds: w index, and S after it for kind 29.
+//   @ref         a reference argument: b type, b kind; kind 12: b slot;
+//                other kinds: w index.
+//   @ref_elem    the same, with S after the w for kind 29.
+//   @array_operand   b form, b element type, w array (form 3) or b slot
+//                (other forms), S, E count.
+//   @field_operand   b kind; kinds 37 and 38: w record, S (kind 38 only),
+//                b field type, w field; other kinds: nothing more.
 #include "layout.h"
 
 #include <cctype>
@@ -56,7 +74,9 @@ namespace {
 constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "locate", "case",
                                           "fill_array", "literal", "builtin", "param",
                                           "record", "record_element", "record_copy",
-                                          "record_element_copy", "rfield", "rafield", "rsize"};
+                                          "record_element_copy", "rfield", "rafield", "rsize",
+                                          "object", "object_element", "prop", "aprop", "objop", "ref",
+                                          "ref_elem", "array_operand", "field_operand"};
 
 struct LayoutParser {
   std::string_view s;
@@ -155,19 +175,18 @@ void WalkLetParam(Walker& w) {
   } else if (kind == 21) {
     // nothing follows the slot
   } else {
-    w.Byte();  // selector
-    w.Unknown(false);
+    WalkSelector(w, kind, false);
   }
 }
 
 void WalkDeclaredType(Walker& w) {
   int type = w.Byte();
-  w.Word();
-  if (type == 8) {
-    w.Expr();
-  } else if (type >= 30) {
-    w.Unknown(false);
+  if (type >= 30) {
+    const ObjectTypeRows& t = GetTables().objectTypes[static_cast<size_t>(type)];
+    if (t.single || t.undeclared) return;
   }
+  w.Word();
+  if (type == 8) w.Expr();
 }
 
 void WalkDim(Walker& w) {
@@ -266,8 +285,7 @@ void WalkParam(Walker& w) {
     WalkSubscripts(w);
     return;
   }
-  w.Byte();  // selector
-  w.Unknown(false);
+  WalkSelector(w, kind, true);
 }
 
 // Record field types: 1..7 numbers, 8 fixed-length text, 14..21 array
@@ -356,6 +374,53 @@ void WalkRecordSize(Walker& w) {
   if (form != 37) WalkSubscripts(w);
 }
 
+void WalkObject(Walker& w, bool element, bool reader) {
+  int type = w.Byte();
+  w.Word();
+  if (element) WalkSubscripts(w);
+  WalkSelector(w, type, reader);
+}
+
+void WalkObjectOperand(Walker& w) {
+  int kind = w.Byte();
+  w.Byte();  // type
+  if (kind == 12) {
+    w.Byte();
+    return;
+  }
+  w.Word();
+  if (kind == 29) WalkSubscripts(w);
+}
+
+void WalkReference(Walker& w, bool elements) {
+  w.Byte();  // type
+  int kind = w.Byte();
+  if (kind == 12) {
+    w.Byte();
+    return;
+  }
+  w.Word();
+  if (elements && kind == 29) WalkSubscripts(w);
+}
+
+void WalkArrayOperand(Walker& w) {
+  int form = w.Byte();
+  w.Byte();  // element type
+  if (form == 3) w.Word();
+  else w.Byte();
+  WalkSubscripts(w);
+  w.Expr();
+}
+
+void WalkFieldOperand(Walker& w) {
+  int kind = w.Byte();
+  if (kind != 37 && kind != 38) return;
+  w.Word();
+  if (kind == 38) WalkSubscripts(w);
+  w.Byte();  // field type
+  w.Word();  // field number
+}
+
 void WalkSpecial(Walker& w, const std::string& name) {
   if (name == "let_param") WalkLetParam(w);
   else if (name == "dim") WalkDim(w);
@@ -373,6 +438,15 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "rfield") WalkRecordField(w);
   else if (name == "rafield") WalkRecordArrayField(w);
   else if (name == "rsize") WalkRecordSize(w);
+  else if (name == "object") WalkObject(w, false, false);
+  else if (name == "object_element") WalkObject(w, true, false);
+  else if (name == "prop") WalkObject(w, false, true);
+  else if (name == "aprop") WalkObject(w, true, true);
+  else if (name == "objop") WalkObjectOperand(w);
+  else if (name == "ref") WalkReference(w, false);
+  else if (name == "ref_elem") WalkReference(w, true);
+  else if (name == "array_operand") WalkArrayOperand(w);
+  else if (name == "field_operand") WalkFieldOperand(w);
   else w.Unknown(true);
 }
 
@@ -474,6 +548,24 @@ void WalkArgument(Walker& w) {
   } else if (kind == 9 || kind >= 30) {
     int marker = w.Byte();
     if (marker == 29 || marker == 3) WalkSubscripts(w);
+  }
+}
+
+void WalkSelector(Walker& w, int type, bool reader) {
+  int selector = w.Selector(type, reader);
+  if (w.stopped || type < 0 || type > 255) return;
+  const Tables& t = GetTables();
+  const ObjectTypeRows& rows = t.objectTypes[static_cast<size_t>(type)];
+  if (rows.mnemonic.empty()) return;  // no objects: the selector stands alone
+  if (!rows.family) {
+    w.Unknown(false);
+    return;
+  }
+  SelectorInfo info = t.Selector(type, selector, reader);
+  if (info.row) {
+    WalkItems(w, info.row->layout.items);
+  } else if (rows.font && selector >= 200 && selector <= 213 && !t.objectTypes[34].family) {
+    w.Unknown(false);
   }
 }
 

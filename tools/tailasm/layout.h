@@ -90,6 +90,9 @@ class Walker {
   }
   // The function code of a built-in; returns it.
   virtual int BuiltinCode() = 0;
+  // The selector byte of an object of `type` (reader: in an expression,
+  // else in a statement); returns it.
+  virtual int Selector(int type, bool reader) { return Byte(); }
 
  protected:
   virtual void OnUnknown(bool whole) = 0;
@@ -104,6 +107,8 @@ void WalkItems(Walker& w, const std::vector<LayoutItem>& items);
 void WalkArgument(Walker& w);
 // S: count byte, then max(1, count) expressions.
 void WalkSubscripts(Walker& w);
+// The selector byte of an object of `type`, then the operands of its row.
+void WalkSelector(Walker& w, int type, bool reader);
 
 // Kinds of call arguments and parameters.
 inline bool IsReferenceKind(int kind) { return kind == 9 || kind >= 13; }

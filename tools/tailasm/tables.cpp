@@ -31,6 +31,36 @@ const Row* RowTable::ByName(std::string_view name) const {
   return nullptr;
 }
 
+SelectorInfo Tables::Selector(int type, int selector, bool reader) const {
+  SelectorInfo info;
+  if (type < 0 || type > 255 || selector < 0 || selector > 255) return info;
+  const ObjectTypeRows& t = objectTypes[static_cast<size_t>(type)];
+  const auto& slots = reader ? t.readers : t.writers;
+  if (const Row* row = slots[static_cast<size_t>(selector)]) {
+    info.row = row;
+    info.name = std::string(row->mnemonic);
+    return info;
+  }
+  if (t.font && selector >= 200 && selector <= 213) {
+    const ObjectTypeRows& fonts = objectTypes[34];
+    const Row* row = (reader ? fonts.readers : fonts.writers)[static_cast<size_t>(selector - 200)];
+    if (row) {
+      info.row = row;
+      std::string_view n = row->mnemonic;
+      info.name = n.rfind("Font", 0) == 0 ? std::string(n) : "Font" + std::string(n);
+    }
+  }
+  return info;
+}
+
+int Tables::SelectorByName(int type, std::string_view name, bool reader) const {
+  for (int sel = 0; sel < 256; ++sel) {
+    SelectorInfo info = Selector(type, sel, reader);
+    if (info.row && info.name == name) return sel;
+  }
+  return -1;
+}
+
 const OperatorRow* Tables::OperatorByMnemonic(std::string_view m) const {
   for (const OperatorRow& op : operators)
     if (op.mnemonic == m) return &op;
@@ -90,6 +120,42 @@ void Tables::Build() {
 #include "expr/token_table.def"
 #define BUILTIN(code, name, mnemonic, layout) builtins.Add(Row{code, #name, mnemonic, layout, ParseLayout(layout)});
 #include "expr/builtin_table.def"
+
+  {
+    // The storage kinds of the type rows.
+    const int List = 0, Table = 1, Single = 2;
+#define OBJECT_TYPE(code_, mnemonic_, arrays_, storage_) \
+  objectTypes[code_].mnemonic = mnemonic_;               \
+  objectTypes[code_].arrays = arrays_ != 0;              \
+  objectTypes[code_].single = storage_ == Single;
+#define UNDECLARED(code_) objectTypes[code_].undeclared = true;
+#include "objects/object_types.def"
+    (void)List;
+    (void)Table;
+  }
+#define FAMILY(type_, hooks_, font_) \
+  objectTypes[type_].family = true;  \
+  objectTypes[type_].font = font_ != 0;
+#define WRITER(type, selector, name, layout, handler) \
+  selectorRows.push_back(Row{type * 512 + selector, #handler, name, layout, {}});
+#define READER(type, selector, name, layout, handler) \
+  selectorRows.push_back(Row{type * 512 + 256 + selector, #handler, name, layout, {}});
+#include "objects/families.def"
+  for (Row& row : selectorRows) row.layout = ParseLayout(row.layoutText);
+  for (const Row& row : selectorRows) {
+    int type = row.code / 512, reader = (row.code / 256) % 2, sel = row.code % 256;
+    std::string where = "selector " + std::to_string(type) + "." + std::to_string(sel) + " (" + std::string(row.mnemonic) + ")";
+    ObjectTypeRows& t = objectTypes[static_cast<size_t>(type)];
+    if (!t.family) problems.push_back(where + ": the type has no FAMILY line");
+    auto& slots = reader ? t.readers : t.writers;
+    if (slots[static_cast<size_t>(sel)]) problems.push_back(where + ": selector used twice");
+    slots[static_cast<size_t>(sel)] = &row;
+    if (!row.layout.error.empty())
+      problems.push_back(where + ": layout \"" + std::string(row.layoutText) + "\": " + row.layout.error);
+    for (const Row* other : slots)
+      if (other && other != &row && other->mnemonic == row.mnemonic)
+        problems.push_back(where + ": name used twice");
+  }
 
   statements.Index(problems, "STMT");
   keywords.Index(problems, "KW");

@@ -45,6 +45,26 @@ class RowTable {
   std::unordered_map<std::string, const Row*> byMnemonic_;
 };
 
+// An object type as the tables describe it: the type-code row and, where
+// its family exists, its selector rows.
+struct ObjectTypeRows {
+  std::string_view mnemonic;  // empty: the code names no object type
+  bool arrays = false;
+  bool single = false;      // never declared (storage Single)
+  bool undeclared = false;  // a declaration reads nothing after the type byte
+  bool family = false;
+  bool font = false;  // selectors 200..213 are the font rows
+  std::array<const Row*, 256> writers{};
+  std::array<const Row*, 256> readers{};
+};
+
+// A selector row found for a type and direction, with the name it is
+// written with (font sub-selectors get a "Font" prefix).
+struct SelectorInfo {
+  const Row* row = nullptr;
+  std::string name;
+};
+
 struct Tables {
   RowTable statements;  // STMT
   RowTable keywords;    // KW
@@ -52,6 +72,14 @@ struct Tables {
   RowTable builtins;    // BUILTIN
   std::vector<OperatorRow> operators;
   std::array<const OperatorRow*, 256> operatorByCode{};
+
+  std::array<ObjectTypeRows, 256> objectTypes;
+  std::vector<Row> selectorRows;
+  // The row of selector `selector` of `type` (reader or writer side); null
+  // row when the type has no such row.
+  SelectorInfo Selector(int type, int selector, bool reader) const;
+  // A selector number by its name; -1 when the type has no such name.
+  int SelectorByName(int type, std::string_view name, bool reader) const;
 
   const OperatorRow* OperatorByMnemonic(std::string_view m) const;
   // A binary operator by its infix spelling (precedence above 0).

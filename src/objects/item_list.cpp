@@ -1,0 +1,7 @@
+#include "objects/item_list.h"
+
+namespace tailrun {
+
+std::array<uint8_t, kTransferBufferSize> gTransferBuffer{};
+
+}  // namespace tailrun

@@ -1,0 +1,27 @@
+// Helpers that several object families share: the variable-length item
+// lists of selector operands and the runtime-wide transfer buffer.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "expr/evaluator.h"
+#include "runtime/state.h"
+
+namespace tailrun {
+
+// ItemList: an opening byte; 11 means the list is empty. Otherwise an
+// expression follows, then a byte, and the list goes on with another
+// expression while that byte is not 11. `item` evaluates one expression
+// (with ArgNumber, ArgText, ...) and uses it.
+template <typename F>
+void ReadItemList(F&& item) {
+  CodeStream& cs = rt.code;
+  while (cs.U8() != kEndMark) item();
+}
+
+// TransferBuffer: the one byte buffer that binary registry values, socket
+// receives and clipboard texts go through.
+inline constexpr size_t kTransferBufferSize = 32768;
+extern std::array<uint8_t, kTransferBufferSize> gTransferBuffer;
+
+}  // namespace tailrun
