@@ -6,12 +6,12 @@
 #include "events/event_registers.h"
 #include "events/run_handler.h"
 #include "exec/frames.h"
+#include "objects/rect_records.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
 
 namespace tailrun {
 
-using toolkit::TComponent;
 
 namespace {
 
@@ -54,9 +54,8 @@ void PutNumber(int slot, double v) { SetNumericSlot(NextFrame(), slot, v); }
 void PutObject(int slot, uint8_t type, int32_t index) { SetRefSlot(NextFrame(), slot, RefSlot{type, index}); }
 
 // Record 50 of the rectangle table receives the event's rectangle.
-void StoreEventRect(const toolkit::TRect& r);
-void PutRect(int slot, const toolkit::TRect& r) {
-  StoreEventRect(r);
+void PutRect(int slot, const TRect& r) {
+  RectRecordAt(kEventRectRecord) = RectRecord{r.Left, r.Top, r.Right, r.Bottom};
   PutObject(slot, kRectType, kEventRectRecord);
 }
 
@@ -91,16 +90,13 @@ void RunInOut(int32_t position, int slot, Back back) {
   }
 }
 
-toolkit::TRect gEventRectPending;  // replaced by the rectangle table
-void StoreEventRect(const toolkit::TRect& r) { gEventRectPending = r; }
-
 }  // namespace
 
 void RegisterHandlerLookup(uint8_t type, HandlerLookup lookup) { gLookups[type] = lookup; }
 
-int32_t ShiftCode(toolkit::TShiftState shift) {
-  return ((shift & toolkit::ssShift) ? 256 : 0) + ((shift & toolkit::ssAlt) ? 16 : 0) +
-         ((shift & toolkit::ssCtrl) ? 1 : 0);
+int32_t ShiftCode(TShiftState shift) {
+  return ((shift & ssShift) ? 256 : 0) + ((shift & ssAlt) ? 16 : 0) +
+         ((shift & ssCtrl) ? 1 : 0);
 }
 
 void DispatchClick(TComponent* sender) { TrySender(kClickTypes, EventKind::Click, sender); }
@@ -137,7 +133,7 @@ void DispatchResize(TComponent* sender) {
   }
 }
 
-void DispatchClose(TComponent* sender, toolkit::TCloseAction& action) {
+void DispatchClose(TComponent* sender, TCloseAction& action) {
   int32_t index = 0;
   if (gLookups[kFormType] == nullptr) return;
   int32_t position = Lookup(kFormType, sender, EventKind::Close, index);
@@ -149,8 +145,8 @@ void DispatchClose(TComponent* sender, toolkit::TCloseAction& action) {
   PutNumber(0, action);
   PutObject(1, kFormType, index);
   RunInOut(position, 0, [&](double n) {
-    action = static_cast<toolkit::TCloseAction>(static_cast<uint8_t>(Round32(n)));
-    if (Trunc32(n) == toolkit::caFree) ClosingFlag = true;
+    action = static_cast<TCloseAction>(static_cast<uint8_t>(Round32(n)));
+    if (Trunc32(n) == caFree) ClosingFlag = true;
   });
 }
 
@@ -162,14 +158,14 @@ void DispatchEndDrag(TComponent* sender, int x, int y) {
   });
 }
 
-void DispatchObjectMove(TComponent* sender, const toolkit::TRect& bounds) {
+void DispatchObjectMove(TComponent* sender, const TRect& bounds) {
   TryTypes(kContainerTypes, EventKind::ObjectMove, sender, [&](uint8_t type, int32_t index) {
     PutRect(0, bounds);
     PutObject(1, type, index);
   });
 }
 
-void DispatchMouseDown(TComponent* sender, toolkit::TMouseButton button, toolkit::TShiftState shift, int x, int y) {
+void DispatchMouseDown(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y) {
   if (MouseGuard) return;
   TryTypes(kMouseTypes, EventKind::MouseDown, sender, [&](uint8_t type, int32_t index) {
     PutNumber(0, button);
@@ -180,7 +176,7 @@ void DispatchMouseDown(TComponent* sender, toolkit::TMouseButton button, toolkit
   });
 }
 
-void DispatchMouseMove(TComponent* sender, toolkit::TShiftState shift, int x, int y) {
+void DispatchMouseMove(TComponent* sender, TShiftState shift, int x, int y) {
   LastMouseX = x;
   LastMouseY = y;
   if (MouseGuard) return;
@@ -198,7 +194,7 @@ void DispatchMouseMove(TComponent* sender, toolkit::TShiftState shift, int x, in
   }
 }
 
-void DispatchMouseUp(TComponent* sender, toolkit::TMouseButton button, toolkit::TShiftState shift, int x, int y) {
+void DispatchMouseUp(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y) {
   TryTypes(kMouseTypes, EventKind::MouseUp, sender, [&](uint8_t type, int32_t index) {
     LastMouseX = x;
     LastMouseY = y;
@@ -220,7 +216,7 @@ void DispatchKeyPress(TComponent* sender, char& key) {
 namespace {
 template <size_t N>
 void DispatchKey(const uint8_t (&types)[N], EventKind event, TComponent* sender, uint16_t key,
-                 toolkit::TShiftState shift) {
+                 TShiftState shift) {
   // The key and the shift code are written once, before the types are tried.
   PutNumber(0, key);
   PutNumber(1, ShiftCode(shift));
@@ -228,10 +224,10 @@ void DispatchKey(const uint8_t (&types)[N], EventKind event, TComponent* sender,
 }
 }  // namespace
 
-void DispatchKeyDown(TComponent* sender, uint16_t& key, toolkit::TShiftState shift) {
+void DispatchKeyDown(TComponent* sender, uint16_t& key, TShiftState shift) {
   DispatchKey(kKeyDownTypes, EventKind::KeyDown, sender, key, shift);
 }
-void DispatchKeyUp(TComponent* sender, uint16_t& key, toolkit::TShiftState shift) {
+void DispatchKeyUp(TComponent* sender, uint16_t& key, TShiftState shift) {
   DispatchKey(kKeyUpTypes, EventKind::KeyUp, sender, key, shift);
 }
 
@@ -251,7 +247,7 @@ void DispatchMeasureItem(TComponent* sender, int index, int& height) {
   }
 }
 
-void DispatchDrawItem(TComponent* sender, int index, const toolkit::TRect& rect, bool selected) {
+void DispatchDrawItem(TComponent* sender, int index, const TRect& rect, bool selected) {
   for (uint8_t type : kOwnerDrawTypes) {
     int32_t object = 0;
     int32_t position = Lookup(type, sender, EventKind::DrawItem, object);
@@ -268,7 +264,7 @@ void DispatchDrawItem(TComponent* sender, int index, const toolkit::TRect& rect,
   }
 }
 
-void DispatchDrawSection(TComponent* sender, int section, const toolkit::TRect& rect, bool pressed) {
+void DispatchDrawSection(TComponent* sender, int section, const TRect& rect, bool pressed) {
   TryTypes(kHeaderTypes, EventKind::DrawSection, sender, [&](uint8_t type, int32_t index) {
     PutNumber(0, section);
     PutNumber(1, pressed ? 1 : 0);
@@ -300,7 +296,7 @@ void DispatchSectionTrack(TComponent* sender, int section, int width, int state)
   });
 }
 
-void DispatchScroll(TComponent* sender, toolkit::TScrollCode code, int& position) {
+void DispatchScroll(TComponent* sender, TScrollCode code, int& position) {
   for (uint8_t type : kScrollBarTypes) {
     int32_t index = 0;
     int32_t handler = Lookup(type, sender, EventKind::Scroll, index);

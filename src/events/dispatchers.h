@@ -24,45 +24,45 @@ enum class EventKind : uint8_t {
 // When the sender is an object of the family's type, stores its index and
 // returns its handler position for the event (0 for none); returns 0 for a
 // sender of another type.
-using HandlerLookup = int32_t (*)(toolkit::TComponent* sender, EventKind event, int32_t& index);
+using HandlerLookup = int32_t (*)(TComponent* sender, EventKind event, int32_t& index);
 void RegisterHandlerLookup(uint8_t type, HandlerLookup lookup);
 
 // 256 with Shift, plus 16 with Alt, plus 1 with Ctrl.
-int32_t ShiftCode(toolkit::TShiftState shift);
+int32_t ShiftCode(TShiftState shift);
 
 // The event's rectangle goes into rectangle record 50 before a handler that
 // receives it runs.
 inline constexpr int kEventRectRecord = 50;
 inline constexpr uint8_t kRectType = 68;
 
-void DispatchClick(toolkit::TComponent* sender);
-void DispatchDblClick(toolkit::TComponent* sender);
-void DispatchChange(toolkit::TComponent* sender);
-void DispatchResize(toolkit::TComponent* sender);
-void DispatchClose(toolkit::TComponent* sender, toolkit::TCloseAction& action);
-void DispatchShow(toolkit::TComponent* sender);
-void DispatchPaint(toolkit::TComponent* sender);
-void DispatchTimer(toolkit::TComponent* sender);
-void DispatchMoved(toolkit::TComponent* sender);
-void DispatchApply(toolkit::TComponent* sender);
-void DispatchStartDrag(toolkit::TComponent* sender);
-void DispatchEndDrag(toolkit::TComponent* sender, int x, int y);
-void DispatchObjectMove(toolkit::TComponent* sender, const toolkit::TRect& bounds);
-void DispatchMouseDown(toolkit::TComponent* sender, toolkit::TMouseButton button, toolkit::TShiftState shift, int x,
+void DispatchClick(TComponent* sender);
+void DispatchDblClick(TComponent* sender);
+void DispatchChange(TComponent* sender);
+void DispatchResize(TComponent* sender);
+void DispatchClose(TComponent* sender, TCloseAction& action);
+void DispatchShow(TComponent* sender);
+void DispatchPaint(TComponent* sender);
+void DispatchTimer(TComponent* sender);
+void DispatchMoved(TComponent* sender);
+void DispatchApply(TComponent* sender);
+void DispatchStartDrag(TComponent* sender);
+void DispatchEndDrag(TComponent* sender, int x, int y);
+void DispatchObjectMove(TComponent* sender, const TRect& bounds);
+void DispatchMouseDown(TComponent* sender, TMouseButton button, TShiftState shift, int x,
                        int y);
-void DispatchMouseMove(toolkit::TComponent* sender, toolkit::TShiftState shift, int x, int y);
-void DispatchMouseUp(toolkit::TComponent* sender, toolkit::TMouseButton button, toolkit::TShiftState shift, int x,
+void DispatchMouseMove(TComponent* sender, TShiftState shift, int x, int y);
+void DispatchMouseUp(TComponent* sender, TMouseButton button, TShiftState shift, int x,
                      int y);
-void DispatchKeyPress(toolkit::TComponent* sender, char& key);
-void DispatchKeyDown(toolkit::TComponent* sender, uint16_t& key, toolkit::TShiftState shift);
-void DispatchKeyUp(toolkit::TComponent* sender, uint16_t& key, toolkit::TShiftState shift);
-void DispatchMeasureItem(toolkit::TComponent* sender, int index, int& height);
-void DispatchDrawItem(toolkit::TComponent* sender, int index, const toolkit::TRect& rect, bool selected);
-void DispatchDrawSection(toolkit::TComponent* sender, int section, const toolkit::TRect& rect, bool pressed);
-void DispatchSectionClick(toolkit::TComponent* sender, int section);
-void DispatchSectionResize(toolkit::TComponent* sender, int section);
-void DispatchSectionTrack(toolkit::TComponent* sender, int section, int width, int state);
-void DispatchScroll(toolkit::TComponent* sender, toolkit::TScrollCode code, int& position);
+void DispatchKeyPress(TComponent* sender, char& key);
+void DispatchKeyDown(TComponent* sender, uint16_t& key, TShiftState shift);
+void DispatchKeyUp(TComponent* sender, uint16_t& key, TShiftState shift);
+void DispatchMeasureItem(TComponent* sender, int index, int& height);
+void DispatchDrawItem(TComponent* sender, int index, const TRect& rect, bool selected);
+void DispatchDrawSection(TComponent* sender, int section, const TRect& rect, bool pressed);
+void DispatchSectionClick(TComponent* sender, int section);
+void DispatchSectionResize(TComponent* sender, int section);
+void DispatchSectionTrack(TComponent* sender, int section, int width, int state);
+void DispatchScroll(TComponent* sender, TScrollCode code, int& position);
 
 // The application's hint event: runs the global hint handler (when its
 // position is above 0) with the long part of the hint. No exception

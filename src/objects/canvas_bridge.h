@@ -1,5 +1,6 @@
-// What the canvas operations take from the object model: the rectangle
-// records, the picture-transfer registers and the font operand.
+// What the canvas operations and the picture selectors of the window
+// families take from the object model: the rectangle records, the
+// picture-transfer registers and object operands of window types.
 #pragma once
 #include <cstdint>
 
@@ -8,23 +9,24 @@
 
 namespace tailrun {
 
-// The four fields (Left, Top, Right, Bottom) of a rectangle record; an
-// index outside the table stops the program.
-const int32_t* RectRecordFields(int32_t index);
-void StoreRectRecord(int32_t index, const toolkit::TRect& r);
-// The bitmap the transfer register refers to, and whether Rotate may size
-// it (not when it stands for a button's glyph).
-toolkit::TBitmap& TransferBitmapObject();
+// The rectangle record with that index as a toolkit rectangle; an index
+// outside the table stops the program.
+TRect RectRecordRect(int32_t index);
+
+// The bitmap the transfer register refers to (a fresh empty one at start),
+// and whether Rotate may size it (not while it stands for a glyph).
+TBitmap& TransferBitmapObject();
 bool TransferBitmapIsResizable();
+// Points the register at a bitmap; glyph owners say so.
+void SetTransferBitmap(TBitmap& bitmap, bool glyph);
 uint8_t PictureSourceTypeNow();
 int32_t PictureSourceIndexNow();
 // The icon the transfer register refers to, and a read that points the
 // register at an object's own icon.
-toolkit::TIcon& TransferIconObject();
-void SetTransferIcon(toolkit::TIcon& icon);
-// Reads an object operand that names a font object (a popup menu); null
-// when it names something else.
-toolkit::TFont* ReadFontOperand();
-toolkit::TPopupMenu* ReadPopupMenuOperand();
+TIcon& TransferIconObject();
+void SetTransferIcon(TIcon& icon);
+
+// Reads an object operand that names a popup menu (null for another type).
+TPopupMenu* ReadPopupMenuOperand();
 
 }  // namespace tailrun

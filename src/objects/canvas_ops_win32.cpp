@@ -5,6 +5,7 @@
 #include "exec/frames.h"
 #include "expr/evaluator.h"
 #include "objects/canvas_bridge.h"
+#include "objects/font_family.h"
 #include "objects/canvas_ops.h"
 #include "objects/object_model.h"
 #include "runtime/numeric.h"
@@ -12,34 +13,18 @@
 
 namespace tailrun {
 
-using toolkit::TCanvas;
-using toolkit::TColor;
-using toolkit::TRect;
 
 namespace {
 
 CanvasOfObject gCanvasSources[256] = {};
 PictureOfObject gPictureSources[256] = {};
 
-int32_t Number() { return Round32(EvalNumber()); }
-void Separator() { rt.code.U8(); }
+int32_t Number() { return ArgRounded(); }
+void Separator() { SkipSeparator(); }
 
-// A rectangle operand: type (ignored), kind, then the index, or for kind 12
-// a slot of the current frame's object parameters.
-TRect RectOperand() {
-  rt.code.U8();
-  uint8_t kind = rt.code.U8();
-  int32_t index;
-  if (kind == 12) {
-    uint8_t slot = rt.code.U8();
-    CheckSlot(slot);
-    index = RefSlotOf(CurrentFrame(), slot).index;
-  } else {
-    index = rt.code.I16();
-  }
-  const int32_t* f = RectRecordFields(index);
-  return TRect{f[0], f[1], f[2], f[3]};
-}
+// A rectangle operand: a reference argument naming a rectangle record (its
+// type byte is not looked at; kind 12 takes the index from a parameter).
+TRect RectOperand() { return RectRecordRect(ReadReferenceArgument(false).index); }
 
 TRect Normalised(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
@@ -50,15 +35,15 @@ TRect Normalised(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 void TextColours(TCanvas& c, TColor text, TColor back) {
   c.Font.SetColor(text);
   if (back >= 0) {
-    c.Brush.Style = toolkit::bsSolid;
+    c.Brush.Style = bsSolid;
     c.Brush.Color = back;
   } else {
-    c.Brush.Style = toolkit::bsClear;
+    c.Brush.Style = bsClear;
   }
 }
 
 // The picture the registers name after the picture expression was read.
-toolkit::TGraphic* ChosenPicture() {
+TGraphic* ChosenPicture() {
   uint8_t type = PictureSourceTypeNow();
   if (PictureOfObject source = gPictureSources[type]) return source(PictureSourceIndexNow());
   return &TransferBitmapObject();
@@ -109,7 +94,7 @@ void CanvasFloodFill(TCanvas& c) {
   TColor fill = Number(), border = Number();
   TColor kept = c.Brush.Color;
   c.Brush.Color = fill;
-  c.FloodFill(x, y, border, toolkit::fsBorder);
+  c.FloodFill(x, y, border, fsBorder);
   c.Brush.Color = kept;
 }
 
@@ -118,9 +103,9 @@ void CanvasCircle(TCanvas& c) {
   TColor pen = Number(), fill = Number();
   c.Pen.Color = pen;
   c.Brush.Color = fill;
-  if (fill == -1) c.Brush.Style = toolkit::bsClear;
+  if (fill == -1) c.Brush.Style = bsClear;
   c.Ellipse(x1, y1, x2, y2);
-  c.Brush.Style = toolkit::bsSolid;
+  c.Brush.Style = bsSolid;
 }
 
 void CanvasFrameRect(TCanvas& c) {
@@ -145,7 +130,7 @@ void CanvasDraw(TCanvas& c) {
   double ignored;
   std::string text;
   ExpressionEvaluator(ignored, text);  // read for its effect on the picture registers
-  if (toolkit::TGraphic* g = ChosenPicture()) c.Draw(x, y, *g);
+  if (TGraphic* g = ChosenPicture()) c.Draw(x, y, *g);
 }
 
 void CanvasStretchDraw(TCanvas& c) {
@@ -155,7 +140,7 @@ void CanvasStretchDraw(TCanvas& c) {
   std::string text;
   ExpressionEvaluator(ignored, text);
   Separator();
-  if (toolkit::TGraphic* g = ChosenPicture()) c.StretchDraw(r, *g);
+  if (TGraphic* g = ChosenPicture()) c.StretchDraw(r, *g);
 }
 
 void CanvasCopyRect(TCanvas& c) {
@@ -175,17 +160,17 @@ void CanvasSetCopyMode(TCanvas& c) { c.CopyMode = static_cast<DWORD>(Number()); 
 void CanvasSetHandle(TCanvas& c) { c.SetHandle(reinterpret_cast<HDC>(static_cast<intptr_t>(Number()))); }
 
 void CanvasSetFont(TCanvas& c) {
-  if (toolkit::TFont* f = ReadFontOperand()) c.Font.Assign(*f);
+  if (TFont* f = ReadFontOperand()) c.Font.Assign(*f);
 }
 
 void CanvasRotate(TCanvas& c, int width, int height) {
   const double cx = EvalNumber(), cy = EvalNumber(), a = EvalNumber();
-  toolkit::TBitmap& work = TransferBitmapObject();
+  TBitmap& work = TransferBitmapObject();
   if (TransferBitmapIsResizable()) work.SetSize(width, height);
   const int w = work.Width(), h = work.Height();
   if (w <= 0 || h <= 0) return;
   // The surface's pixels, read in one copy.
-  toolkit::TBitmap source;
+  TBitmap source;
   source.SetSize(w, h);
   BitBlt(source.Canvas().Handle(), 0, 0, w, h, c.Handle(), 0, 0, SRCCOPY);
   const uint32_t* from = source.Bits();

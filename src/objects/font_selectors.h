@@ -14,9 +14,9 @@ inline constexpr uint8_t kFontSelectorCount = 14;
 
 // Reads the selector's operands and changes the font (selectors outside
 // 0..13 read nothing).
-void WriteFontSelector(toolkit::TFont& font, uint8_t selector);
+void WriteFontSelector(TFont& font, uint8_t selector);
 // Reads the selector's operands and pushes its value (nothing for
 // selectors outside 0..13 and for the write-only ones).
-void ReadFontSelector(toolkit::TFont& font, uint8_t selector, Eval& e);
+void ReadFontSelector(TFont& font, uint8_t selector, Eval& e);
 
 }  // namespace tailrun

@@ -7,7 +7,6 @@
 
 namespace tailrun {
 
-using toolkit::TFont;
 
 namespace {
 
@@ -25,7 +24,7 @@ void StyleList(TFont& font, bool add) {
   }
 }
 
-void StyleFlag(TFont& font, toolkit::TFontStyle element) {
+void StyleFlag(TFont& font, TFontStyle element) {
   bool on = EvalNumber() != 0;
   uint8_t bit = static_cast<uint8_t>(1u << element);
   font.SetStyle(on ? (font.Style() | bit) : (font.Style() & ~bit));
@@ -44,25 +43,25 @@ void WriteFontSelector(TFont& font, uint8_t selector) {
     case 6: EvalNumber(); EvalNumber(); break;
     case 7: font.SetHandle(reinterpret_cast<HFONT>(static_cast<intptr_t>(Truncated()))); break;
     case 8: font.SetCharset(static_cast<uint8_t>(Truncated())); break;
-    case 9: font.SetPitch(static_cast<toolkit::TFontPitch>(static_cast<uint8_t>(Truncated()))); break;
-    case 10: StyleFlag(font, toolkit::fsBold); break;
-    case 11: StyleFlag(font, toolkit::fsItalic); break;
-    case 12: StyleFlag(font, toolkit::fsUnderline); break;
-    case 13: StyleFlag(font, toolkit::fsStrikeOut); break;
+    case 9: font.SetPitch(static_cast<TFontPitch>(static_cast<uint8_t>(Truncated()))); break;
+    case 10: StyleFlag(font, fsBold); break;
+    case 11: StyleFlag(font, fsItalic); break;
+    case 12: StyleFlag(font, fsUnderline); break;
+    case 13: StyleFlag(font, fsStrikeOut); break;
     default: break;
   }
 }
 
 void ReadFontSelector(TFont& font, uint8_t selector, Eval& e) {
-  auto flag = [&](toolkit::TFontStyle element) { e.PushNum((font.Style() >> element) & 1); };
+  auto flag = [&](TFontStyle element) { e.PushNum((font.Style() >> element) & 1); };
   switch (selector) {
     case 0: e.PushNum(font.Color()); break;
     case 1: e.PushStr(font.Name()); break;
     case 2: e.PushNum(font.Size()); break;
-    case 5: e.PushNum(static_cast<double>(toolkit::Screen().Fonts().size())); break;
+    case 5: e.PushNum(static_cast<double>(Screen().Fonts().size())); break;
     case 6: {
       int32_t i = Truncated();
-      const auto& fonts = toolkit::Screen().Fonts();
+      const auto& fonts = Screen().Fonts();
       if (i < 0 || static_cast<size_t>(i) >= fonts.size()) RaiseListIndex(i);
       e.PushStr(fonts[static_cast<size_t>(i)]);
       break;
@@ -70,10 +69,10 @@ void ReadFontSelector(TFont& font, uint8_t selector, Eval& e) {
     case 7: e.PushNum(static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(font.Handle())))); break;
     case 8: e.PushNum(font.Charset()); break;
     case 9: e.PushNum(font.Pitch()); break;
-    case 10: flag(toolkit::fsBold); break;
-    case 11: flag(toolkit::fsItalic); break;
-    case 12: flag(toolkit::fsUnderline); break;
-    case 13: flag(toolkit::fsStrikeOut); break;
+    case 10: flag(fsBold); break;
+    case 11: flag(fsItalic); break;
+    case 12: flag(fsUnderline); break;
+    case 13: flag(fsStrikeOut); break;
     default: break;
   }
 }

@@ -11,16 +11,15 @@
 #include "expr/evaluator.h"
 #include "objects/canvas_bridge.h"
 #include "objects/canvas_ops.h"
-#include "objects/font_selectors.h"
+#include "objects/font_family.h"
 #include "objects/form_family.h"
+#include "objects/object_model.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
 #include "toolkit/forms.h"
 
 namespace tailrun {
 
-using toolkit::TComponent;
-using toolkit::TForm;
 
 namespace {
 
@@ -35,18 +34,18 @@ struct WrittenBytes {
   uint8_t enabled = 1, visible = 1, showHint = 1, autoScroll = 1, keyPreview = 0, tileMode = 0;
 };
 
-std::vector<std::unique_ptr<TForm>> gForms;
-std::vector<FormEventRecord> gFormEvents;
-std::vector<WrittenBytes> gWritten;
+// A form: a plain toolkit form, its event record and the bytes written.
+struct FormObject : ObjectInstance {
+  TForm form;
+  FormEventRecord events;
+  WrittenBytes written;
+};
 
 // The hooked form and the procedure its window had before.
 int32_t gHookedForm = 0;
 WNDPROC gRememberedProc = nullptr;
 
-TForm& Form(int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= gForms.size()) RaiseListIndex(index);
-  return *gForms[static_cast<size_t>(index)];
-}
+FormObject& FormAt(int32_t index) { return InstanceAt<FormObject>(kObjForm, index); }
 
 int32_t Number() { return Round32(EvalNumber()); }
 uint8_t RoundedBoolean() { return static_cast<uint8_t>(Round32(EvalNumber()) & 0xFF); }
@@ -57,11 +56,11 @@ double BooleanRead(bool value, uint8_t written) { return value ? (written ? writ
 // sender that is not one of the program's forms).
 int32_t FormLookup(TComponent* sender, EventKind event, int32_t& index) {
   auto* form = dynamic_cast<TForm*>(sender);
-  if (!form || form->Tag < 0 || static_cast<size_t>(form->Tag) >= gForms.size() ||
-      gForms[static_cast<size_t>(form->Tag)].get() != form)
-    return 0;
+  if (!form || form->Tag < 0 || static_cast<size_t>(form->Tag) >= ObjectCount(kObjForm)) return 0;
+  FormObject& object = FormAt(form->Tag);
+  if (&object.form != form) return 0;
   index = form->Tag;
-  const FormEventRecord& r = gFormEvents[static_cast<size_t>(index)];
+  const FormEventRecord& r = object.events;
   switch (event) {
     case EventKind::Click: return r.OnClick;
     case EventKind::Resize: return r.OnResize;
@@ -81,20 +80,20 @@ int32_t FormLookup(TComponent* sender, EventKind event, int32_t& index) {
 // The runtime's window procedure of the hooked form.
 LRESULT CALLBACK HookProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
   if (ClosingFlag) return 0;
-  if (gHookedForm >= 0 && static_cast<size_t>(gHookedForm) < gFormEvents.size()) {
-    int32_t handler = gFormEvents[static_cast<size_t>(gHookedForm)].WndProc;
+  if (gHookedForm >= 0 && static_cast<size_t>(gHookedForm) < ObjectCount(kObjForm)) {
+    int32_t handler = FormAt(gHookedForm).events.WndProc;
     if (handler > 0) {
       try {
         RunMessageHandler(handler, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)), msg,
                           static_cast<int32_t>(wp), static_cast<int32_t>(lp));
       } catch (const RuntimeError& e) {
-        toolkit::Application().HandleException(e);
+        Application().HandleException(e);
         return 0;
       }
     }
   }
   if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_MINIMIZE && !rt.isConsole) {
-    toolkit::Application().Minimize();
+    Application().Minimize();
     return 0;
   }
   return CallWindowProcA(gRememberedProc ? gRememberedProc : DefWindowProcA, window, msg, wp, lp);
@@ -102,7 +101,7 @@ LRESULT CALLBACK HookProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
 
 void HookWindowProcedure(int32_t index) {
   gHookedForm = index;
-  HWND window = Form(index).Handle();
+  HWND window = FormAt(index).form.Handle();
   if (!window) return;
   auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
   if (current == HookProc) return;  // hooked already: keep the procedure remembered first
@@ -111,15 +110,15 @@ void HookWindowProcedure(int32_t index) {
 }
 
 void HideTitleBar(TForm& f) {
-  toolkit::TFormBorderStyle bs = f.BorderStyle();
-  if (bs == toolkit::bsNone) return;
+  TFormBorderStyle bs = f.BorderStyle();
+  if (bs == bsNone) return;
   HWND window = f.Handle();
   if (!window) return;
   DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
   if ((style & WS_CAPTION) != WS_CAPTION) return;
-  if (bs == toolkit::bsSingle || bs == toolkit::bsSizeable)
+  if (bs == bsSingle || bs == bsSizeable)
     SetWindowLongA(window, GWL_STYLE, static_cast<LONG>((style & ~WS_CAPTION) | WS_BORDER));
-  else if (bs == toolkit::bsDialog)
+  else if (bs == bsDialog)
     SetWindowLongA(window, GWL_STYLE, static_cast<LONG>((style & ~WS_CAPTION) | WS_DLGFRAME | DS_MODALFRAME));
   f.SetHeight(f.Height() - GetSystemMetrics(SM_CYCAPTION));
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -127,15 +126,15 @@ void HideTitleBar(TForm& f) {
 }
 
 void ShowTitleBar(TForm& f) {
-  toolkit::TFormBorderStyle bs = f.BorderStyle();
-  if (bs == toolkit::bsNone) return;
+  TFormBorderStyle bs = f.BorderStyle();
+  if (bs == bsNone) return;
   HWND window = f.Handle();
   if (!window) return;
   DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
   if ((style & WS_CAPTION) == WS_CAPTION) return;
-  if (bs == toolkit::bsSingle || bs == toolkit::bsSizeable)
+  if (bs == bsSingle || bs == bsSizeable)
     SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style | WS_CAPTION));
-  else if (bs == toolkit::bsDialog)
+  else if (bs == bsDialog)
     SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style | WS_CAPTION | DS_MODALFRAME));
   f.SetHeight(f.Height() + GetSystemMetrics(SM_CYCAPTION));
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -158,15 +157,15 @@ void LoadIconResource(TForm& f) {
   f.Icon.LoadFromMemory(bytes);
 }
 
-void OnHintEvent(TComponent*) { DispatchHint(toolkit::Application().Hint()); }
+void OnHintEvent(TComponent*) { DispatchHint(Application().Hint()); }
 
-}  // namespace
 
-void CreateForm(int32_t index) {
-  auto form = std::make_unique<TForm>();
+std::unique_ptr<ObjectInstance> CreateForm(int32_t index) {
+  auto object = std::make_unique<FormObject>();
+  TForm* form = &object->form;
   form->Tag = index;
-  form->Canvas().Pen.Mode = toolkit::pmCopy;
-  form->Canvas().Pen.Style = toolkit::psSolid;
+  form->Canvas().Pen.Mode = pmCopy;
+  form->Canvas().Pen.Style = psSolid;
   form->OnClick = DispatchClick;
   form->OnMouseDown = DispatchMouseDown;
   form->OnMouseMove = DispatchMouseMove;
@@ -176,37 +175,32 @@ void CreateForm(int32_t index) {
   form->OnPaint = DispatchPaint;
   form->OnShow = DispatchShow;
   form->OnClose = DispatchClose;
-  if (gForms.empty()) RegisterHandlerLookup(kFormType, FormLookup);
-  gForms.push_back(std::move(form));
-  gFormEvents.emplace_back();
-  gWritten.emplace_back();
+  RegisterHandlerLookup(kObjForm, FormLookup);
+  RegisterCanvasSource(kObjForm, [](int32_t i) -> TCanvas* { return &FormAt(i).form.Canvas(); });
+  return object;
 }
 
-size_t FormCount() { return gForms.size(); }
-
-toolkit::TForm* FormObject(int32_t index) {
-  return index >= 0 && static_cast<size_t>(index) < gForms.size() ? gForms[static_cast<size_t>(index)].get()
-                                                                   : nullptr;
-}
-
-void ResetForms() {
-  gForms.clear();
-  gFormEvents.clear();
-  gWritten.clear();
+void ResetFormHook() {
   gHookedForm = 0;
   gRememberedProc = nullptr;
 }
 
-void FormWrite(int32_t index, uint8_t selector) {
-  TForm& f = Form(index);
-  FormEventRecord& ev = gFormEvents[static_cast<size_t>(index)];
-  WrittenBytes& written = gWritten[static_cast<size_t>(index)];
-  toolkit::TCanvas& canvas = f.Canvas();
-  if (selector >= kFontSubSelectorBase && selector < kFontSubSelectorBase + kFontSelectorCount) {
-    WriteFontSelector(f.Font, static_cast<uint8_t>(selector - kFontSubSelectorBase));
-    return;
-  }
-  switch (selector) {
+TFont* FontOfForm(int32_t index) { return &FormAt(index).form.Font; }
+
+}  // namespace
+
+extern const ObjectFamilyHooks kFormHooks{.create = CreateForm, .reset = ResetFormHook, .fontOf = FontOfForm};
+
+TForm& FormOf(int32_t index) { return FormAt(index).form; }
+
+void FormWriteSelector(const SelectorCall& c) {
+  const int32_t index = c.index;
+  FormObject& object = FormAt(index);
+  TForm& f = object.form;
+  FormEventRecord& ev = object.events;
+  WrittenBytes& written = object.written;
+  TCanvas& canvas = f.Canvas();
+  switch (c.selector) {
     case 0: f.SetCaption(EvalText()); break;
     case 1: f.SetLeft(Number()); break;
     case 2: f.SetHeight(Number()); break;
@@ -231,7 +225,7 @@ void FormWrite(int32_t index, uint8_t selector) {
       break;
     }
     case 8:
-      f.Position = toolkit::poScreenCenter;
+      f.Position = poScreenCenter;
       if (f.HandleAllocated() && IsWindowVisible(f.Handle())) {
         int x = (GetSystemMetrics(SM_CXSCREEN) - f.Width()) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - f.Height()) / 2;
         f.SetBounds(x, y, f.Width(), f.Height());
@@ -247,22 +241,22 @@ void FormWrite(int32_t index, uint8_t selector) {
     case 16: ev.OnClick = Handler(); break;
     case 17: {
       int32_t v = Number();
-      if (v >= 0 && v <= toolkit::bsSizeToolWin) f.SetBorderStyle(static_cast<toolkit::TFormBorderStyle>(v));
+      if (v >= 0 && v <= bsSizeToolWin) f.SetBorderStyle(static_cast<TFormBorderStyle>(v));
       break;
     }
     case 18: {
       int32_t v = Number();
-      if (v >= 0 && v <= toolkit::fsStayOnTop) f.SetFormStyle(static_cast<toolkit::TFormStyle>(v));
+      if (v >= 0 && v <= fsStayOnTop) f.SetFormStyle(static_cast<TFormStyle>(v));
       break;
     }
     case 19: {
       int32_t v = Number();
-      if (v >= 0 && v <= toolkit::wsMaximized) f.SetWindowState(static_cast<toolkit::TWindowState>(v));
+      if (v >= 0 && v <= wsMaximized) f.SetWindowState(static_cast<TWindowState>(v));
       break;
     }
     case 20:
       written.tileMode = static_cast<uint8_t>(Number());
-      f.TileMode = written.tileMode ? toolkit::tbVertical : toolkit::tbHorizontal;
+      f.TileMode = written.tileMode ? tbVertical : tbHorizontal;
       break;
     case 21: EvalNumber(); break;  // read-only: the value is discarded
     case 22: rt.code.U8(); f.ArrangeIcons(); break;
@@ -319,24 +313,21 @@ void FormWrite(int32_t index, uint8_t selector) {
     case 66: written.keyPreview = static_cast<uint8_t>(Number()); f.KeyPreview = written.keyPreview != 0; break;
     case 67:
       HintHandler = Handler();
-      toolkit::Application().OnHint = OnHintEvent;
+      Application().OnHint = OnHintEvent;
       break;
     case 68:
-      if (toolkit::TFont* font = ReadFontOperand()) f.Font.Assign(*font);
+      if (TFont* font = ReadFontOperand()) f.Font.Assign(*font);
       break;
     default: break;
   }
 }
 
-void FormRead(int32_t index, uint8_t selector, Eval& e) {
-  TForm& f = Form(index);
-  const WrittenBytes& written = gWritten[static_cast<size_t>(index)];
-  toolkit::TCanvas& canvas = f.Canvas();
-  if (selector >= kFontSubSelectorBase && selector < kFontSubSelectorBase + kFontSelectorCount) {
-    ReadFontSelector(f.Font, static_cast<uint8_t>(selector - kFontSubSelectorBase), e);
-    return;
-  }
-  switch (selector) {
+void FormReadSelector(const SelectorCall& c, Eval& e) {
+  FormObject& object = FormAt(c.index);
+  TForm& f = object.form;
+  const WrittenBytes& written = object.written;
+  TCanvas& canvas = f.Canvas();
+  switch (c.selector) {
     case 0: e.PushStr(f.Caption()); break;
     case 1: e.PushNum(f.Left()); break;
     case 2: e.PushNum(f.Height()); break;

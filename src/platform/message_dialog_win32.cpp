@@ -136,7 +136,7 @@ int ShowMessageDialog(const std::string& text, int kind, uint32_t buttons) {
   if (!dlg) return 0;
   ShowWindow(dlg, SW_SHOW);
   SetForegroundWindow(dlg);
-  toolkit::Application().RunModal(dlg, [&] { return setup.done || !IsWindow(dlg); });
+  Application().RunModal(dlg, [&] { return setup.done || !IsWindow(dlg); });
   if (IsWindow(dlg)) {
     SetWindowLongPtrA(dlg, DWLP_USER, 0);
     DestroyWindow(dlg);

@@ -98,7 +98,7 @@ bool SetEnvironment(const std::string& name, const std::string& value) {
 
 // Through the toolkit's loop: dialog keys, MDI keys and idle work as in
 // every other loop of the application.
-void ProcessPendingMessages() { toolkit::Application().ProcessMessages(); }
+void ProcessPendingMessages() { Application().ProcessMessages(); }
 
 void SleepMilliseconds(uint32_t ms) { ::Sleep(ms); }
 

@@ -9,7 +9,7 @@
 #include "platform/win32_shared.h"
 #include "toolkit/forms.h"
 
-namespace tailrun::toolkit {
+namespace tailrun {
 
 namespace {
 constexpr UINT_PTR kHintShowTimer = 1;
@@ -333,11 +333,11 @@ int16_t TScreen::Cursor() const { return platform::ScreenCursor(); }
 void TScreen::SetCursor(int16_t number) { platform::SetScreenCursor(number); }
 HCURSOR TScreen::Cursors(int number) const { return reinterpret_cast<HCURSOR>(platform::CursorHandle(number)); }
 
-}  // namespace tailrun::toolkit
+}  // namespace tailrun
 
 namespace {
 // The application exists from the start of the process: the common
 // controls are initialised and the window classes registered before the
 // program runs.
-[[maybe_unused]] const bool gApplicationStarted = (tailrun::toolkit::Application(), true);
+[[maybe_unused]] const bool gApplicationStarted = (tailrun::Application(), true);
 }  // namespace

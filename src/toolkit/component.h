@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-namespace tailrun::toolkit {
+namespace tailrun {
 
 // Every toolkit object the runtime creates. Tag holds the object's index in
 // its type's instance list (some controls keep a handler position there).
@@ -51,4 +51,4 @@ using TKeyEvent = void (*)(TComponent* sender, uint16_t& key, TShiftState shift)
 using TKeyPressEvent = void (*)(TComponent* sender, char& key);
 using TCloseEvent = void (*)(TComponent* sender, TCloseAction& action);
 
-}  // namespace tailrun::toolkit
+}  // namespace tailrun

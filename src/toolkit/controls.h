@@ -20,7 +20,7 @@
 #include "toolkit/component.h"
 #include "toolkit/graphics.h"
 
-namespace tailrun::toolkit {
+namespace tailrun {
 
 inline constexpr UINT kReflectBase = 0xBC00;
 
@@ -270,4 +270,4 @@ class TControlCanvas : public TCanvas {
 TShiftState KeyboardShiftState();
 TShiftState MouseShiftState(WPARAM keys);
 
-}  // namespace tailrun::toolkit
+}  // namespace tailrun

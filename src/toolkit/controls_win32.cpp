@@ -8,7 +8,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/forms.h"
 
-namespace tailrun::toolkit {
+namespace tailrun {
 
 namespace {
 // Live windowed controls: a window's user data names one of these.
@@ -779,4 +779,4 @@ void TGraphicControl::PaintOn(HDC dc) {
   RestoreDC(dc, saved);
 }
 
-}  // namespace tailrun::toolkit
+}  // namespace tailrun

@@ -10,7 +10,7 @@
 #include "runtime/errors.h"
 #include "toolkit/controls.h"
 
-namespace tailrun::toolkit {
+namespace tailrun {
 
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
@@ -199,4 +199,4 @@ class TScreen {
 };
 TScreen& Screen();
 
-}  // namespace tailrun::toolkit
+}  // namespace tailrun

@@ -5,7 +5,7 @@
 
 #include "toolkit/forms.h"
 
-namespace tailrun::toolkit {
+namespace tailrun {
 
 namespace {
 std::vector<TCustomForm*>& FormList() {
@@ -284,8 +284,8 @@ void TCustomForm::SetClientHeight(int h) { SetHeight(height_ - ClientHeight() + 
 
 void TCustomForm::SetVisible(bool v) {
   if (v) {
+    HandleNeeded();  // made hidden: it is shown below, after OnShow
     visible_ = true;
-    HandleNeeded();
     if (!handle_) return;
     if (Position == poScreenCenter) {
       UpdateBoundsFromWindow();
@@ -396,4 +396,4 @@ void TCustomForm::Previous() {
   if (formStyle_ == fsMDIForm && mdiClient_) SendMessageA(mdiClient_, WM_MDINEXT, 0, 1);
 }
 
-}  // namespace tailrun::toolkit
+}  // namespace tailrun

@@ -10,7 +10,7 @@
 
 #include "toolkit/component.h"
 
-namespace tailrun::toolkit {
+namespace tailrun {
 
 // 0x00BBGGRR, or a system colour: the high bit set and the colour index in
 // the low byte.
@@ -231,4 +231,4 @@ class TIcon : public TGraphic {
   HICON icon_ = nullptr;
 };
 
-}  // namespace tailrun::toolkit
+}  // namespace tailrun

@@ -7,7 +7,7 @@
 
 #include "toolkit/graphics.h"
 
-namespace tailrun::toolkit {
+namespace tailrun {
 
 COLORREF ColorToRGB(TColor color) {
   if (color < 0) return GetSysColor(color & 0xFF);
@@ -549,4 +549,4 @@ void TIcon::Draw(TCanvas& canvas, const TRect& r) {
   if (dc && icon_) DrawIconEx(dc, r.Left, r.Top, icon_, r.Right - r.Left, r.Bottom - r.Top, 0, nullptr, DI_NORMAL);
 }
 
-}  // namespace tailrun::toolkit
+}  // namespace tailrun

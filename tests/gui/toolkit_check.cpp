@@ -11,7 +11,7 @@
 #include "platform/desktop.h"
 #include "toolkit/forms.h"
 
-using namespace tailrun::toolkit;
+using namespace tailrun;
 
 namespace {
 

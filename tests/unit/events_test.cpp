@@ -17,7 +17,6 @@
 namespace tailrun::test {
 namespace {
 
-using toolkit::TComponent;
 
 // A component of an imaginary family: the lookup knows its handler.
 struct FakeControl : TComponent {
@@ -158,20 +157,20 @@ TEST_F(Events, HandlerFailingInsideACallLeavesTheInterruptedCodeAsItWas) {
 }
 
 TEST_F(Events, CloseActionIsReadBackAndFreeSetsTheClosingFlag) {
-  toolkit::TCloseAction action = toolkit::caHide;
+  TCloseAction action = caHide;
   button.handler = 0;
   DispatchClose(&button, action);  // no close handler: the flag is set
   EXPECT_TRUE(ClosingFlag);
-  EXPECT_EQ(action, toolkit::caHide);
+  EXPECT_EQ(action, caHide);
   ClosingFlag = false;
   button.handler = subs[3];
   DispatchClose(&button, action);
-  EXPECT_EQ(action, toolkit::caNone);
+  EXPECT_EQ(action, caNone);
   EXPECT_FALSE(ClosingFlag);
   button.handler = subs[4];
-  action = toolkit::caHide;
+  action = caHide;
   DispatchClose(&button, action);
-  EXPECT_EQ(action, toolkit::caFree);  // Round(2.4) = 2
+  EXPECT_EQ(action, caFree);  // Round(2.4) = 2
   EXPECT_TRUE(ClosingFlag);
   // The next form resize is skipped and clears the flag.
   button.handler = subs[0];
@@ -184,17 +183,17 @@ TEST_F(Events, CloseActionIsReadBackAndFreeSetsTheClosingFlag) {
 
 TEST_F(Events, MouseArgumentsShiftCodeAndGuard) {
   button.handler = subs[5];
-  DispatchMouseDown(&button, toolkit::mbLeft, toolkit::ssShift | toolkit::ssCtrl | toolkit::ssLeft, 12, 30);
+  DispatchMouseDown(&button, mbLeft, ssShift | ssCtrl | ssLeft, 12, 30);
   EXPECT_EQ(Var(7, 1), 12 * 1000 + 257);
   EXPECT_EQ(RefSlotOf(0, 4).kind, 30);
   MouseGuard = true;
-  DispatchMouseDown(&button, toolkit::mbLeft, 0, 40, 50);
+  DispatchMouseDown(&button, mbLeft, 0, 40, 50);
   EXPECT_EQ(Var(7, 1), 12 * 1000 + 257);  // dropped
   DispatchMouseMove(&button, 0, 41, 51);
   EXPECT_EQ(LastMouseX, 41);  // the position still follows the mouse
   EXPECT_EQ(LastMouseY, 51);
   MouseGuard = false;
-  DispatchMouseUp(&button, toolkit::mbRight, toolkit::ssAlt, 3, 4);
+  DispatchMouseUp(&button, mbRight, ssAlt, 3, 4);
   EXPECT_EQ(Var(7, 1), 3 * 1000 + 16);
   EXPECT_EQ(NumericSlot(0, 0), 1);  // the right button
   EXPECT_EQ(LastMouseX, 3);
@@ -202,10 +201,10 @@ TEST_F(Events, MouseArgumentsShiftCodeAndGuard) {
 
 TEST(ShiftCodes, ModifiersOnly) {
   EXPECT_EQ(ShiftCode(0), 0);
-  EXPECT_EQ(ShiftCode(toolkit::ssShift), 256);
-  EXPECT_EQ(ShiftCode(toolkit::ssAlt), 16);
-  EXPECT_EQ(ShiftCode(toolkit::ssCtrl), 1);
-  EXPECT_EQ(ShiftCode(toolkit::ssLeft | toolkit::ssRight | toolkit::ssMiddle | toolkit::ssDouble), 0);
+  EXPECT_EQ(ShiftCode(ssShift), 256);
+  EXPECT_EQ(ShiftCode(ssAlt), 16);
+  EXPECT_EQ(ShiftCode(ssCtrl), 1);
+  EXPECT_EQ(ShiftCode(ssLeft | ssRight | ssMiddle | ssDouble), 0);
 }
 
 }  // namespace
