@@ -131,6 +131,7 @@ int ShowMessageDialog(const std::string& text, int kind, uint32_t buttons) {
   dt->style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
   dt->cdit = 0;
   HWND owner = GetActiveWindow();
+  if (!owner) owner = Application().Handle();
   HWND dlg = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), dt, owner, DialogProc,
                                         reinterpret_cast<LPARAM>(&setup));
   if (!dlg) return 0;

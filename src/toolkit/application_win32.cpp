@@ -84,6 +84,16 @@ TApplication::TApplication() {
   hc.lpszClassName = "THintWindow";
   RegisterClassExA(&hc);
   utility_ = CreateWindowExA(0, "TailrunApplication", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
+  // The owner of dialogs opened without an active window: activation
+  // returns to it when they close.
+  WNDCLASSEXA oc{};
+  oc.cbSize = sizeof oc;
+  oc.lpfnWndProc = DefWindowProcA;
+  oc.hInstance = inst;
+  oc.lpszClassName = "TApplication";
+  RegisterClassExA(&oc);
+  handle_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", Title.c_str(), WS_POPUP | WS_VISIBLE, -32000, -32000, 1,
+                            1, nullptr, nullptr, inst, nullptr);
 }
 
 bool TApplication::ProcessMessage(MSG& msg) {

@@ -160,6 +160,9 @@ class TApplication : public TComponent {
 
   // The hidden window that receives timer and hint messages.
   HWND UtilityWindow() const { return utility_; }
+  // The application's own top-level window (off the screen): the owner of
+  // dialogs that open while none of the program's windows is active.
+  HWND Handle() const { return handle_; }
 
  private:
   bool ProcessMessage(MSG& msg);
@@ -167,6 +170,7 @@ class TApplication : public TComponent {
   static LRESULT CALLBACK UtilityProc(HWND window, UINT msg, WPARAM wp, LPARAM lp);
   void ShowHintWindow();
   HWND utility_ = nullptr;
+  HWND handle_ = nullptr;
   HWND hintWindow_ = nullptr;
   TControl* hintControl_ = nullptr;
   std::string hint_;

@@ -84,6 +84,9 @@ void TCustomForm::CreateParams(TCreateParams& p) {
       p.parent = frame->ClientHandle();
     }
   }
+  // Top-level forms are owned by the application's window, as dialogs are:
+  // closing one gives the activation back inside the application.
+  if (!(p.style & WS_CHILD)) p.parent = Application().Handle();
   if (visible_) p.style |= WS_VISIBLE;
   if (!enabled_) p.style |= WS_DISABLED;
 }

@@ -55,13 +55,13 @@ move_to() { xdotool mousemove --window "$WIN" "$1" "$2"; sleep 0.2; }
 # keyboard focus follows the pointer without a window manager).
 press_keys() {
   xdotool mousemove --window "$WIN" 3 3
-  sleep 0.1
+  sleep 0.2
   xdotool key --delay 60 "$@"
   sleep 0.2
 }
 type_text() {
   xdotool mousemove --window "$WIN" 3 3
-  sleep 0.1
+  sleep 0.2
   xdotool type --delay 60 "$1"
   sleep 0.2
 }
