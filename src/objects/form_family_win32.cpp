@@ -79,7 +79,13 @@ int32_t FormLookup(TComponent* sender, EventKind event, int32_t& index) {
 
 // The runtime's window procedure of the hooked form.
 LRESULT CALLBACK HookProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
-  if (ClosingFlag) return 0;
+  if (ClosingFlag) {
+    // Nothing is passed on while a form closes. A paint message left
+    // unanswered would come back at once, for ever: the window is
+    // validated so that the queue can run dry.
+    if (msg == WM_PAINT) ValidateRect(window, nullptr);
+    return 0;
+  }
   if (gHookedForm >= 0 && static_cast<size_t>(gHookedForm) < ObjectCount(kObjForm)) {
     int32_t handler = FormAt(gHookedForm).events.WndProc;
     if (handler > 0) {
