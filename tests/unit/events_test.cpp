@@ -83,6 +83,15 @@ done:
   let 7 1 (p7.1 * 1000 + p7.3)
   end_sub
 .endsub
+.sub measure            ; numeric parameter 1 (an in/out value) := 30
+  let_param 7 1 (30)
+  end_sub
+.endsub
+.sub draw_item          ; v7.1 = index * 100 + selected flag, v3.1 = right edge of rectangle R2
+  let 7 1 (p7.0 * 100 + p7.1)
+  let 3 1 ([param 68 2 Right])
+  end_sub
+.endsub
 .main
 dim 0 1 3 0
 dim 0 1 3 1
@@ -197,6 +206,36 @@ TEST_F(Events, MouseArgumentsShiftCodeAndGuard) {
   EXPECT_EQ(Var(7, 1), 3 * 1000 + 16);
   EXPECT_EQ(NumericSlot(0, 0), 1);  // the right button
   EXPECT_EQ(LastMouseX, 3);
+}
+
+TEST_F(Events, InOutValuesAndTheEventRectangle) {
+  RegisterHandlerLookup(39, FakeLookup);
+  RegisterHandlerLookup(42, FakeLookup);
+  RegisterHandlerLookup(54, FakeLookup);
+  button.handler = subs[6];
+  int height = 13;
+  DispatchMeasureItem(&button, 2, height);  // list box and combo box branches
+  EXPECT_EQ(height, 30);
+  EXPECT_EQ(NumericSlot(0, 0), 2);
+  // The combo-box branch does nothing while MeasureBusy is set.
+  height = 13;
+  MeasureBusy = true;
+  RegisterHandlerLookup(39, nullptr);
+  DispatchMeasureItem(&button, 2, height);
+  EXPECT_EQ(height, 13);
+  MeasureBusy = false;
+  int position = 4;
+  DispatchScroll(&button, scTrack, position);
+  EXPECT_EQ(position, 30);  // the scroll position is parameter 1 as well
+  EXPECT_EQ(NumericSlot(0, 0), scTrack);
+  button.handler = subs[7];
+  DispatchDrawItem(&button, 3, TRect{1, 2, 77, 40}, true);
+  EXPECT_EQ(Var(7, 1), 300);  // drawn selected: 0
+  EXPECT_EQ(Var(3, 1), 77);   // the rectangle arrived in record 50
+  EXPECT_EQ(RefSlotOf(0, 2).kind, 68);
+  EXPECT_EQ(RefSlotOf(0, 2).index, 50);
+  RegisterHandlerLookup(42, nullptr);
+  RegisterHandlerLookup(54, nullptr);
 }
 
 TEST(ShiftCodes, ModifiersOnly) {
