@@ -31,9 +31,10 @@ WindowMessage ReadWindowMessage() {
 [[noreturn]] void RaisePrivileged() { RaiseError(ErrorKind::PrivInstruction, "Privileged instruction"); }
 }  // namespace
 
+// The simple message dialog: the application's title, the text, OK.
 bool kw_showmessage() {
   std::string text = EvalText();
-  platform::ShowMessageBox(text, nullptr, 0);
+  platform::ShowMessageDialog(text, 4, 1u << 2);
   return false;
 }
 

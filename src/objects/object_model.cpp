@@ -10,6 +10,9 @@
 #include "runtime/state.h"
 #include "runtime/storage.h"
 
+// The runtime's dispatch: families that this build lacks are left out.
+#define TAILRUN_OBJECT_DISPATCH 1
+
 namespace tailrun {
 
 // The families' handlers and hooks, declared from their rows.

@@ -16,6 +16,9 @@ std::string ApplicationTitle() {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// The system's message box runs a modal loop of its own, which dispatches
+// every message of the thread: the program's timers and windows keep
+// running while it is open.
 int ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style) {
   std::string title = caption ? *caption : ApplicationTitle();
   return MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), style);

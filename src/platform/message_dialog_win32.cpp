@@ -1,5 +1,6 @@
 // The message dialog: a small dialog built at run time with an icon, the
-// text and a row of buttons.
+// text and a row of buttons, run modelessly inside the toolkit's modal loop
+// so that timers and the program's other windows keep running.
 #include <windows.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "platform/desktop.h"
 #include "platform/win32_shared.h"
+#include "toolkit/forms.h"
 
 namespace tailrun::platform {
 
@@ -33,13 +35,22 @@ struct DialogSetup {
   LPCSTR icon;
   std::vector<const ButtonKind*> buttons;
   int cancelResult;
+  int result = 0;
+  bool done = false;
 };
+
+void EndWith(HWND dlg, int result) {
+  auto* setup = reinterpret_cast<DialogSetup*>(GetWindowLongPtrA(dlg, DWLP_USER));
+  if (!setup) return;
+  setup->result = result;
+  setup->done = true;
+}
 
 INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
       auto* setup = reinterpret_cast<DialogSetup*>(lp);
-      SetWindowLongPtrA(dlg, DWLP_USER, static_cast<LONG_PTR>(setup->cancelResult));
+      SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(setup));
       SetWindowTextA(dlg, setup->caption.c_str());
       HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
       HDC dc = GetDC(dlg);
@@ -82,15 +93,18 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       return FALSE;  // the focus is set
     }
     case WM_COMMAND: {
+      auto* setup = reinterpret_cast<DialogSetup*>(GetWindowLongPtrA(dlg, DWLP_USER));
       int id = LOWORD(wp);
-      if (id == IDCANCEL) id = static_cast<int>(GetWindowLongPtrA(dlg, DWLP_USER));
+      if (id == IDCANCEL) id = setup ? setup->cancelResult : 0;
       if (id == kHelpResult) return TRUE;  // no help system: the dialog stays
-      if (id > 0) EndDialog(dlg, id);
+      if (id > 0) EndWith(dlg, id);
       return TRUE;
     }
-    case WM_CLOSE:
-      EndDialog(dlg, GetWindowLongPtrA(dlg, DWLP_USER));
+    case WM_CLOSE: {
+      auto* setup = reinterpret_cast<DialogSetup*>(GetWindowLongPtrA(dlg, DWLP_USER));
+      EndWith(dlg, setup ? setup->cancelResult : 0);
       return TRUE;
+    }
     default:
       return FALSE;
   }
@@ -116,9 +130,20 @@ int ShowMessageDialog(const std::string& text, int kind, uint32_t buttons) {
   auto* dt = reinterpret_cast<DLGTEMPLATE*>(tmpl);
   dt->style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
   dt->cdit = 0;
-  INT_PTR r = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), dt, GetActiveWindow(), DialogProc,
-                                      reinterpret_cast<LPARAM>(&setup));
-  return r > 0 ? static_cast<int>(r) : 0;
+  HWND owner = GetActiveWindow();
+  if (!owner) owner = Application().Handle();
+  HWND dlg = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), dt, owner, DialogProc,
+                                        reinterpret_cast<LPARAM>(&setup));
+  if (!dlg) return 0;
+  ShowWindow(dlg, SW_SHOW);
+  SetForegroundWindow(dlg);
+  Application().RunModal(dlg, [&] { return setup.done || !IsWindow(dlg); });
+  if (IsWindow(dlg)) {
+    SetWindowLongPtrA(dlg, DWLP_USER, 0);
+    DestroyWindow(dlg);
+  }
+  if (owner && IsWindow(owner)) SetActiveWindow(owner);
+  return setup.result > 0 ? setup.result : 0;
 }
 
 }  // namespace tailrun::platform

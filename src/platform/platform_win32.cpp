@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "toolkit/forms.h"
 
 namespace tailrun::platform {
 
@@ -95,13 +96,9 @@ bool SetEnvironment(const std::string& name, const std::string& value) {
   return SetEnvironmentVariableA(name.c_str(), value.c_str()) != 0;
 }
 
-void ProcessPendingMessages() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+// Through the toolkit's loop: dialog keys, MDI keys and idle work as in
+// every other loop of the application.
+void ProcessPendingMessages() { Application().ProcessMessages(); }
 
 void SleepMilliseconds(uint32_t ms) { ::Sleep(ms); }
 

@@ -1,5 +1,6 @@
 #include "runtime/state.h"
 
+#include "events/event_registers.h"
 #include "exec/print_format.h"
 #include "objects/object_model.h"
 #include "ffi/callbacks.h"
@@ -37,6 +38,7 @@ void InitRuntime() {
   rt.isConsole = platform::IsConsoleProcess();
   ffi::ResetLibraries();
   ffi::gCallbacks.Reset();
+  ResetEventRegisters();
 }
 
 void ShutdownRuntime() {

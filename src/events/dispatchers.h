@@ -1,0 +1,83 @@
+// The event dispatchers: the callbacks the toolkit calls when a component
+// raises an event. Each tries the object types of its event in a fixed
+// order; for each type whose family recognises the sender and holds a
+// handler position for the event, it writes the event's values into the
+// next call frame and runs the handler (errors inside are swallowed).
+//
+// Families register one HandlerLookup per object type; a type without a
+// lookup is skipped, so a dispatcher serves a type as soon as its family
+// is linked in.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "toolkit/component.h"
+
+namespace tailrun {
+
+enum class EventKind : uint8_t {
+  Click, DblClick, Change, Resize, Close, Show, Paint, Timer, Moved, Apply, StartDrag, EndDrag, ObjectMove,
+  MouseDown, MouseMove, MouseUp, KeyPress, KeyDown, KeyUp, MeasureItem, DrawItem, DrawSection, SectionClick,
+  SectionResize, SectionTrack, Scroll,
+};
+
+// When the sender is an object of the family's type, stores its index and
+// returns its handler position for the event (0 for none); returns 0 for a
+// sender of another type.
+using HandlerLookup = int32_t (*)(TComponent* sender, EventKind event, int32_t& index);
+void RegisterHandlerLookup(uint8_t type, HandlerLookup lookup);
+
+// 256 with Shift, plus 16 with Alt, plus 1 with Ctrl.
+int32_t ShiftCode(TShiftState shift);
+
+// The event's rectangle goes into rectangle record 50 before a handler that
+// receives it runs.
+inline constexpr int kEventRectRecord = 50;
+inline constexpr uint8_t kRectType = 68;
+
+void DispatchClick(TComponent* sender);
+void DispatchDblClick(TComponent* sender);
+void DispatchChange(TComponent* sender);
+void DispatchResize(TComponent* sender);
+void DispatchClose(TComponent* sender, TCloseAction& action);
+void DispatchShow(TComponent* sender);
+void DispatchPaint(TComponent* sender);
+void DispatchTimer(TComponent* sender);
+void DispatchMoved(TComponent* sender);
+void DispatchApply(TComponent* sender);
+void DispatchStartDrag(TComponent* sender);
+void DispatchEndDrag(TComponent* sender, int x, int y);
+void DispatchObjectMove(TComponent* sender, const TRect& bounds);
+void DispatchMouseDown(TComponent* sender, TMouseButton button, TShiftState shift, int x,
+                       int y);
+void DispatchMouseMove(TComponent* sender, TShiftState shift, int x, int y);
+void DispatchMouseUp(TComponent* sender, TMouseButton button, TShiftState shift, int x,
+                     int y);
+void DispatchKeyPress(TComponent* sender, char& key);
+void DispatchKeyDown(TComponent* sender, uint16_t& key, TShiftState shift);
+void DispatchKeyUp(TComponent* sender, uint16_t& key, TShiftState shift);
+void DispatchMeasureItem(TComponent* sender, int index, int& height);
+void DispatchDrawItem(TComponent* sender, int index, const TRect& rect, bool selected);
+void DispatchDrawSection(TComponent* sender, int section, const TRect& rect, bool pressed);
+void DispatchSectionClick(TComponent* sender, int section);
+void DispatchSectionResize(TComponent* sender, int section);
+void DispatchSectionTrack(TComponent* sender, int section, int width, int state);
+void DispatchScroll(TComponent* sender, TScrollCode code, int& position);
+
+// The application's hint event: runs the global hint handler (when its
+// position is above 0) with the long part of the hint. No exception
+// handler: an error reaches the toolkit's handling of the message.
+void DispatchHint(const std::string& longHint);
+
+// The message hook of the wrappers that override their window procedure:
+// runs the handler at position (when nonzero and ClosingFlag is clear) with
+// the window (or device-context) handle, the message and its two values.
+// The caller then lets the toolkit handle the message as usual. No
+// exception handler.
+void MessageHook(int32_t position, uint32_t window, uint32_t message, int32_t wParam, int32_t lParam);
+
+// Writes the four message values into the next frame and runs the handler
+// (used by the form window hook too). No exception handler.
+void RunMessageHandler(int32_t position, uint32_t window, uint32_t message, int32_t wParam, int32_t lParam);
+
+}  // namespace tailrun

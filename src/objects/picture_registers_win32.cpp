@@ -1,0 +1,50 @@
+// The picture-transfer registers as toolkit objects, the rectangle records
+// as toolkit rectangles, and the popup-menu operand.
+#include "objects/canvas_bridge.h"
+#include "objects/object_model.h"
+#include "objects/rect_records.h"
+
+namespace tailrun {
+
+namespace {
+// What the registers refer to before any picture was read.
+TBitmap& StartBitmap() {
+  static TBitmap* b = new TBitmap();
+  return *b;
+}
+TIcon& StartIcon() {
+  static TIcon* i = new TIcon();
+  return *i;
+}
+bool gTransferIsGlyph = false;
+}  // namespace
+
+TRect RectRecordRect(int32_t index) {
+  const RectRecord& r = RectRecordAt(index);
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
+TBitmap& TransferBitmapObject() {
+  TBitmap* b = gObjects.picture.transferBitmap;
+  return b ? *b : StartBitmap();
+}
+bool TransferBitmapIsResizable() { return !gObjects.picture.transferBitmap || !gTransferIsGlyph; }
+void SetTransferBitmap(TBitmap& bitmap, bool glyph) {
+  gObjects.picture.transferBitmap = &bitmap;
+  gTransferIsGlyph = glyph;
+}
+uint8_t PictureSourceTypeNow() { return gObjects.picture.pictureSourceType; }
+int32_t PictureSourceIndexNow() { return gObjects.picture.pictureSourceIndex; }
+
+TIcon& TransferIconObject() {
+  TIcon* i = gObjects.picture.transferIcon;
+  return i ? *i : StartIcon();
+}
+void SetTransferIcon(TIcon& icon) { gObjects.picture.transferIcon = &icon; }
+
+TPopupMenu* ReadPopupMenuOperand() {
+  ObjectRef r = ReadObjectOperand();
+  return dynamic_cast<TPopupMenu*>(&ObjectLookup(r.type, r.index));
+}
+
+}  // namespace tailrun

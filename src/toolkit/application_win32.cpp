@@ -1,0 +1,353 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <map>
+#include <new>
+
+#include "platform/cursors.h"
+#include "platform/win32_shared.h"
+#include "toolkit/forms.h"
+
+namespace tailrun {
+
+namespace {
+constexpr UINT_PTR kHintShowTimer = 1;
+constexpr UINT_PTR kHintHideTimer = 2;
+constexpr UINT_PTR kFirstTimerId = 100;
+
+std::map<UINT_PTR, TTimer*>& Timers() {
+  static std::map<UINT_PTR, TTimer*> timers;
+  return timers;
+}
+UINT_PTR gNextTimerId = kFirstTimerId;
+
+LRESULT CALLBACK HintProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT r;
+    GetClientRect(window, &r);
+    HBRUSH back = CreateSolidBrush(ColorToRGB(clInfoBk));
+    FillRect(dc, &r, back);
+    DeleteObject(back);
+    char text[1024];
+    int n = GetWindowTextA(window, text, sizeof text);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(clInfoText));
+    InflateRect(&r, -2, -2);
+    DrawTextA(dc, text, n, &r, DT_NOPREFIX | DT_LEFT | DT_TOP);
+    SelectObject(dc, old);
+    EndPaint(window, &ps);
+    return 0;
+  }
+  if (msg == WM_NCHITTEST) return HTTRANSPARENT;
+  return DefWindowProcA(window, msg, wp, lp);
+}
+}  // namespace
+
+std::string GetShortHint(const std::string& hint) {
+  size_t bar = hint.find('|');
+  return bar == std::string::npos ? hint : hint.substr(0, bar);
+}
+std::string GetLongHint(const std::string& hint) {
+  size_t bar = hint.find('|');
+  return bar == std::string::npos ? hint : hint.substr(bar + 1);
+}
+
+// ---- TApplication --------------------------------------------------------
+
+TApplication& Application() {
+  static TApplication* app = new TApplication();  // lives as long as the process
+  return *app;
+}
+
+TApplication::TApplication() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
+                                           ICC_COOL_CLASSES | ICC_DATE_CLASSES | ICC_USEREX_CLASSES};
+  InitCommonControlsEx(&icc);
+  Title = platform::ApplicationTitle();
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = UtilityProc;
+  wc.hInstance = inst;
+  wc.lpszClassName = "TailrunApplication";
+  RegisterClassExA(&wc);
+  WNDCLASSEXA hc{};
+  hc.cbSize = sizeof hc;
+  hc.style = CS_SAVEBITS;
+  hc.lpfnWndProc = HintProc;
+  hc.hInstance = inst;
+  hc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  hc.lpszClassName = "THintWindow";
+  RegisterClassExA(&hc);
+  utility_ = CreateWindowExA(0, "TailrunApplication", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
+  // The owner of dialogs opened without an active window: activation
+  // returns to it when they close.
+  WNDCLASSEXA oc{};
+  oc.cbSize = sizeof oc;
+  oc.lpfnWndProc = DefWindowProcA;
+  oc.hInstance = inst;
+  oc.lpszClassName = "TApplication";
+  RegisterClassExA(&oc);
+  handle_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", Title.c_str(), WS_POPUP | WS_VISIBLE, -32000, -32000, 1,
+                            1, nullptr, nullptr, inst, nullptr);
+}
+
+bool TApplication::ProcessMessage(MSG& msg) {
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg.message == WM_QUIT) {
+    Terminated = true;
+    return true;
+  }
+  switch (msg.message) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_KEYDOWN: case WM_SYSKEYDOWN:
+    case WM_NCLBUTTONDOWN:
+      CancelHint();
+      break;
+    default:
+      break;
+  }
+  // Keyboard navigation of the system dialogs the toolkit runs modelessly,
+  // and the window-menu keys of MDI children.
+  if (msg.hwnd) {
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    char cls[16] = {};
+    if (root && GetClassNameA(root, cls, sizeof cls) && std::string(cls) == "#32770" && IsDialogMessageA(root, &msg))
+      return true;
+  }
+  for (TCustomForm* f : TCustomForm::Forms())
+    if (f->FormStyle() == fsMDIForm && f->ClientHandle() && TranslateMDISysAccel(f->ClientHandle(), &msg))
+      return true;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+  return true;
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (ProcessMessage(msg)) {
+  }
+}
+
+void TApplication::Idle() { TControlCanvas::FreeDeviceContexts(); }
+
+void TApplication::HandleMessage() {
+  MSG msg;
+  if (!ProcessMessage(msg)) {
+    Idle();
+    if (!Terminated) WaitMessage();
+  }
+}
+
+namespace {
+struct DisabledWindows {
+  HWND keep;
+  std::vector<HWND> list;
+};
+BOOL CALLBACK DisableWindow(HWND window, LPARAM p) {
+  auto* d = reinterpret_cast<DisabledWindows*>(p);
+  if (window != d->keep && IsWindowVisible(window) && IsWindowEnabled(window)) {
+    EnableWindow(window, FALSE);
+    d->list.push_back(window);
+  }
+  return TRUE;
+}
+}  // namespace
+
+void TApplication::RunModal(HWND modal, const std::function<bool()>& done) {
+  DisabledWindows disabled{modal, {}};
+  EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
+  struct Restore {
+    DisabledWindows& d;
+    ~Restore() {
+      for (auto it = d.list.rbegin(); it != d.list.rend(); ++it)
+        if (IsWindow(*it)) EnableWindow(*it, TRUE);
+    }
+  } restore{disabled};
+  while (!done() && !Terminated) HandleMessage();
+}
+
+void TApplication::Terminate() {
+  Terminated = true;
+  PostQuitMessage(0);
+}
+
+void TApplication::SetHint(const std::string& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  if (OnHint) OnHint(this);
+}
+
+void TApplication::MouseOver(TControl* control) {
+  if (control == hintControl_) return;
+  CancelHint();
+  hintControl_ = control;
+  if (!control) return;
+  SetHint(GetLongHint(control->Hint));
+  if (control == hintControl_ && control->ShowsHints() && !GetShortHint(control->Hint).empty())
+    SetTimer(utility_, kHintShowTimer, static_cast<UINT>(HintPause), nullptr);
+}
+
+void TApplication::ControlDestroyed(TControl* control) {
+  if (hintControl_ == control) {
+    CancelHint();
+    hintControl_ = nullptr;
+  }
+}
+
+void TApplication::CancelHint() {
+  if (!utility_) return;
+  KillTimer(utility_, kHintShowTimer);
+  KillTimer(utility_, kHintHideTimer);
+  if (hintWindow_) ShowWindow(hintWindow_, SW_HIDE);
+}
+
+void TApplication::ShowHintWindow() {
+  if (!hintControl_) return;
+  std::string text = GetShortHint(hintControl_->Hint);
+  if (text.empty()) return;
+  if (!hintWindow_)
+    hintWindow_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "THintWindow", "",
+                                  WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                  nullptr);
+  if (!hintWindow_) return;
+  SetWindowTextA(hintWindow_, text.c_str());
+  HDC dc = GetDC(hintWindow_);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  RECT r{0, 0, 300, 0};
+  DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(hintWindow_, dc);
+  POINT p;
+  GetCursorPos(&p);
+  SetWindowPos(hintWindow_, HWND_TOPMOST, p.x, p.y + 20, r.right + 6, r.bottom + 6, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(hintWindow_, nullptr, TRUE);
+}
+
+LRESULT CALLBACK TApplication::UtilityProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_TIMER) return DefWindowProcA(window, msg, wp, lp);
+  TApplication& app = Application();
+  try {
+    if (wp == kHintShowTimer) {
+      KillTimer(window, kHintShowTimer);
+      app.ShowHintWindow();
+      SetTimer(window, kHintHideTimer, static_cast<UINT>(app.HintHidePause), nullptr);
+    } else if (wp == kHintHideTimer) {
+      app.CancelHint();
+    } else {
+      auto it = Timers().find(wp);
+      if (it != Timers().end()) it->second->Timer();
+    }
+  } catch (const RuntimeError& e) {
+    app.HandleException(e);
+  } catch (const std::bad_alloc&) {
+    app.HandleException(RuntimeError(ErrorKind::OutOfMemory, "Out of memory"));
+  }
+  return 0;
+}
+
+void TApplication::Minimize() {
+  for (TCustomForm* f : TCustomForm::Forms())
+    if (f->HandleAllocated() && IsWindowVisible(f->Handle()) && f->FormStyle() != fsMDIChild)
+      ShowWindow(f->Handle(), SW_MINIMIZE);
+}
+
+void TApplication::HandleException(const RuntimeError& error) {
+  std::string text = error.message();
+  if (!text.empty() && text.back() != '.') text += '.';
+  MessageBoxA(GetActiveWindow(), text.c_str(), Title.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+// ---- TTimer --------------------------------------------------------------
+
+TTimer::TTimer() = default;
+
+TTimer::~TTimer() {
+  if (id_) {
+    KillTimer(Application().UtilityWindow(), id_);
+    Timers().erase(id_);
+  }
+}
+
+void TTimer::UpdateTimer() {
+  HWND window = Application().UtilityWindow();
+  if (id_) {
+    KillTimer(window, id_);
+    Timers().erase(id_);
+    id_ = 0;
+  }
+  if (interval_ == 0 || !enabled_ || !onTimer_) return;
+  id_ = gNextTimerId++;
+  if (!SetTimer(window, id_, interval_, nullptr)) {
+    id_ = 0;
+    return;
+  }
+  Timers()[id_] = this;
+}
+
+void TTimer::SetInterval(uint32_t ms) {
+  if (ms == interval_) return;
+  interval_ = ms;
+  UpdateTimer();
+}
+void TTimer::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  UpdateTimer();
+}
+void TTimer::SetOnTimer(TNotifyEvent e) {
+  onTimer_ = e;
+  UpdateTimer();
+}
+void TTimer::Timer() {
+  if (enabled_ && onTimer_) onTimer_(this);
+}
+
+// ---- TScreen -------------------------------------------------------------
+
+TScreen& Screen() {
+  static TScreen screen;
+  return screen;
+}
+
+int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+namespace {
+int CALLBACK CollectFont(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM p) {
+  if (lf->lfFaceName[0] != '@') reinterpret_cast<std::vector<std::string>*>(p)->push_back(lf->lfFaceName);
+  return 1;
+}
+}  // namespace
+
+const std::vector<std::string>& TScreen::Fonts() {
+  if (!fontsRead_) {
+    fontsRead_ = true;
+    HDC dc = GetDC(nullptr);
+    LOGFONTA lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExA(dc, &lf, CollectFont, reinterpret_cast<LPARAM>(&fonts_), 0);
+    ReleaseDC(nullptr, dc);
+    std::sort(fonts_.begin(), fonts_.end(), [](const std::string& a, const std::string& b) {
+      return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+    });
+    fonts_.erase(std::unique(fonts_.begin(), fonts_.end()), fonts_.end());
+  }
+  return fonts_;
+}
+
+int16_t TScreen::Cursor() const { return platform::ScreenCursor(); }
+void TScreen::SetCursor(int16_t number) { platform::SetScreenCursor(number); }
+HCURSOR TScreen::Cursors(int number) const { return reinterpret_cast<HCURSOR>(platform::CursorHandle(number)); }
+
+}  // namespace tailrun
+
+namespace {
+// The application exists from the start of the process: the common
+// controls are initialised and the window classes registered before the
+// program runs.
+[[maybe_unused]] const bool gApplicationStarted = (tailrun::Application(), true);
+}  // namespace
