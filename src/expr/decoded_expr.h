@@ -1,0 +1,82 @@
+// The decoded form of expressions. An expression is decoded once, at its
+// first evaluation, into a short array of instructions: operands already
+// read, the image's bounds checked, variables resolved to their pool and
+// number, the stack depth of every step known. What can change while the
+// program runs (pool sizes, array bounds, frame slots, the native stack) is
+// still checked at every evaluation.
+//
+// The decoder takes the same tokens as the evaluator's numeric fast loop; at
+// the first token it does not take it records a hand-over, and at run time
+// the pending numbers go to the full token loop, which goes on from that
+// byte. The value, the errors and the bytes consumed are those of the byte
+// reading.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tailrun {
+
+enum XCode : uint8_t {
+  XEnd,    // the expression is complete; the position after it is `at`
+  XHand,   // hand over to the full token loop at `at`
+  XVarB, XVarI16, XVarI32, XVarW, XVarL, XVarS, XVarD,  // numeric scalar, by type
+  XConst,  // a number
+  XParam,  // numeric parameter (kind a, slot b)
+  XElem,   // numeric array element (type a, b subscripts)
+  XCall,   // program function (result type a, b arguments)
+  XAdd, XSub, XMul, XDiv, XEq, XNe, XGt, XLt, XGe, XLe,
+  XAnd, XOr, XXor, XMod, XNeg,
+  // Fused forms: an operator whose right operand is a constant or a double
+  // or 32-bit scalar, applied to the number below it.
+  XAddK, XSubK, XMulK, XAddVD, XSubVD, XMulVD, XAddVI, XSubVI, XMulVI,
+};
+
+struct XExpr;
+
+struct XInstr {
+  uint8_t code = XEnd;
+  uint8_t a = 0;
+  uint8_t b = 0;
+  uint8_t argsDecoded = 0;  // XCall: the argument list is decoded (else read by the byte path)
+  int16_t number = 0;
+  uint32_t at = 0;          // position of the token (XEnd: of the byte after the expression)
+  uint32_t next = 0;        // XCall: the position after the argument list
+  uint32_t first = 0;       // XElem, XCall: index of the first sub-expression
+  uint32_t address = 0;     // XCall
+  double k = 0;             // XConst and the fused constant forms
+  int16_t number2 = 0;      // fused variable forms
+};
+
+struct XExpr {
+  std::vector<XInstr> code;
+  std::vector<const XExpr*> subs;  // subscripts and arguments, in stream order
+  uint32_t end = 0;                // the position after the expression when nothing hands over
+  int depth = 0;                   // numbers pending at the end
+};
+
+// The decoded expression at position pos (decoded at the first call; kept
+// until the image changes).
+const XExpr* DecodeExpression(uint32_t pos);
+// Forgets every decoded expression.
+void ResetDecodedExpressions();
+// Decoded instructions held, for the statistics.
+size_t DecodedInstructionCount();
+
+// Evaluates like ExpressionEvaluator (strOut null when only the number is
+// wanted) and leaves the code position after the expression.
+uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut);
+inline double RunNumber(const XExpr& x) {
+  double n;
+  RunExpression(x, n, nullptr);
+  return n;
+}
+// Evaluates a sub-expression (a subscript or an argument: no calls, no
+// hand-over in its code). Returns false, with nothing changed, when a value
+// met at run time needs the byte path (a zero divisor, a parameter outside
+// any frame); the caller then hands the whole construct over.
+bool RunPure(const XExpr& x, double& out);
+// Decodes a sub-expression at pos; null when it is not pure.
+const XExpr* DecodePure(uint32_t pos, int nesting);
+
+}  // namespace tailrun
