@@ -40,8 +40,11 @@ enum DKind : uint8_t {
   DHandler,      // run through the row's handler (none: nothing but the bytes)
   DLet,          // numeric scalar = expression
   DLetDouble,    // the same for a double
+  DLetPure,      // numeric scalar = pure expression
+  DLetDoublePure,
   DLetElement,   // numeric element = expression
   DIf,
+  DIfPure,       // if on a pure expression whose jump operand is known
   DGoto,
   DNext,
   DResult,
@@ -134,8 +137,11 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     if (!room(o, 3) || d[o] < kByte || d[o] > kDouble) return;
     s.type = d[o];
     std::memcpy(&s.number, d + o + 1, 2);
+    if (s.number < 0) return;  // never declared: the handler raises it
     s.expr = DecodeExpression(o + 3);
-    s.kind = s.type == kDouble ? DLetDouble : DLet;
+    s.after = s.expr->end;
+    if (s.expr->pure) s.kind = s.type == kDouble ? DLetDoublePure : DLetPure;
+    else s.kind = s.type == kDouble ? DLetDouble : DLet;
   } else if (op == 3) {  // let_element: type, array, subscripts, expression
     if (!room(o, 4) || d[o] < kByte || d[o] > kDouble) return;
     const int count = d[o + 3] == 0 ? 1 : d[o + 3];
@@ -159,7 +165,7 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
       case 4:  // if: expression, jump
         s.expr = DecodeExpression(o);
         s.jumpKnown = JumpTarget(s.expr->end, s.after, s.target);
-        s.kind = DIf;
+        s.kind = s.jumpKnown && s.expr->pure ? DIfPure : DIf;
         break;
       case 5:  // goto
         if (JumpTarget(o, s.after, s.target)) s.kind = DGoto;
@@ -202,27 +208,33 @@ inline DStmt* Follow(DStmt* s, uint32_t pos) {
 // over the counter's pool entry (as kw_next does it). False when the loop
 // record needs the handler (another counter type, no open loop).
 inline bool NextStep(const DStmt& s, uint32_t& pos) {
-  if (rt.forStack.empty()) return false;
-  const ForRecord& rec = rt.forStack.back();
-  if (rec.type != kDouble && rec.type != kInt32 && rec.type != kLong) return false;
-  std::vector<uint8_t>& pool = rt.storage.numScalars[rec.type];
-  const size_t w = rec.type == kDouble ? 8 : 4;
-  const size_t off = static_cast<size_t>(static_cast<uint16_t>(rec.number)) * w;
-  if (rec.number < 0 || off + w > pool.size()) Storage::RaiseUndeclared(rec.type, rec.number);
-  uint8_t* cell = pool.data() + off;
+  std::vector<ForRecord>& loops = rt.forStack;
+  if (loops.empty()) return false;
+  const ForRecord& rec = loops.back();
   double v;
-  if (w == 8) {
+  if (rec.type == kDouble) {
+    std::vector<uint8_t>& pool = rt.storage.numScalars[kDouble];
+    const size_t off = static_cast<size_t>(static_cast<uint16_t>(rec.number)) * 8;
+    if (rec.number < 0 || off + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, rec.number);
+    uint8_t* cell = pool.data() + off;
     std::memcpy(&v, cell, 8);
     v += rec.step;
     std::memcpy(cell, &v, 8);
-  } else {
+  } else if (rec.type == kInt32 || rec.type == kLong) {
+    // A 32-bit counter stores the rounded sum, which reads back unchanged.
+    std::vector<uint8_t>& pool = rt.storage.numScalars[rec.type];
+    const size_t off = static_cast<size_t>(static_cast<uint16_t>(rec.number)) * 4;
+    if (rec.number < 0 || off + 4 > pool.size()) Storage::RaiseUndeclared(rec.type, rec.number);
+    uint8_t* cell = pool.data() + off;
     int32_t i;
     std::memcpy(&i, cell, 4);
     i = Round32(i + rec.step);
     std::memcpy(cell, &i, 4);
     v = i;
+  } else {
+    return false;
   }
-  if ((rec.step < 0 && v >= rec.end) || (rec.step > 0 && v <= rec.end)) {
+  if (rec.step < 0 ? v >= rec.end : (rec.step > 0 && v <= rec.end)) {
     pos = s.target;
     return true;
   }
@@ -232,9 +244,18 @@ inline bool NextStep(const DStmt& s, uint32_t& pos) {
 }
 
 void SetResult0(const XExpr& x) {
+  FunctionResults& fr = rt.results;
+  if (x.pure && x.depth >= 1) {
+    double v;
+    if (RunPure(x, v)) {
+      fr.num[0] = v;
+      fr.isText0 = false;
+      rt.code.pos = x.end;
+      return;
+    }
+  }
   double n;
   std::string s;
-  FunctionResults& fr = rt.results;
   const bool text = RunExpression(x, n, &s) == 1;
   if (text) fr.str[0].swap(s);
   else fr.num[0] = n;
@@ -261,10 +282,14 @@ void RunDecodedStatements() {
   Storage& st = rt.storage;
   DStmt* s = Lookup(cs.pos);
   for (;;) {
-    if (s->kind != DEndOfStream) BeginStatement(s->pos);
+    if (s->kind == DEndOfStream) {
+      cs.pos = s->pos < cs.size ? s->pos + 1 : s->pos;
+      return;
+    }
+    // The one place where every decoded statement starts.
+    BeginStatement(s->pos);
     switch (s->kind) {
       case DEndOfStream:
-        cs.pos = s->pos < cs.size ? s->pos + 1 : s->pos;
         return;
       case DHandler:
         cs.pos = s->operands;
@@ -281,6 +306,41 @@ void RunDecodedStatements() {
       case DLet:
         st.StoreNumScalar(s->type, s->number, RunNumber(*s->expr));
         break;
+      case DLetDoublePure: {
+        double v;
+        if (!RunPure(*s->expr, v)) {
+          cs.pos = s->operands;
+          op_let();
+          break;
+        }
+        std::vector<uint8_t>& pool = st.numScalars[kDouble];
+        const size_t off = static_cast<size_t>(s->number) * 8;
+        if (off + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, s->number);
+        std::memcpy(pool.data() + off, &v, 8);
+        cs.pos = s->after;
+        break;
+      }
+      case DLetPure: {
+        double v;
+        if (!RunPure(*s->expr, v)) {
+          cs.pos = s->operands;
+          op_let();
+          break;
+        }
+        st.StoreNumScalar(s->type, s->number, v);
+        cs.pos = s->after;
+        break;
+      }
+      case DIfPure: {
+        double v;
+        if (!RunPure(*s->expr, v)) {
+          cs.pos = s->operands;
+          kw_if();
+          break;
+        }
+        cs.pos = v == 0 ? s->target : s->after;
+        break;
+      }
       case DLetElement: {
         double subs[kMaxDims];
         for (int i = 0; i < s->count; ++i) {
@@ -291,6 +351,17 @@ void RunDecodedStatements() {
           }
         }
         const int64_t at = st.ElementIndex(s->type, s->number, subs, s->count);
+        if (s->expr->pure) {
+          double v;
+          if (!RunPure(*s->expr, v)) {
+            cs.pos = s->operands;
+            op_let_element();
+            break;
+          }
+          st.StoreNumElement(s->type, at, v);
+          cs.pos = s->expr->end;
+          break;
+        }
         st.StoreNumElement(s->type, at, RunNumber(*s->expr));
         break;
       }

@@ -25,6 +25,8 @@ enum : uint8_t {
 constexpr int kMaxNesting = 8;
 
 std::deque<XExpr> gExprs;
+std::deque<TNode> gNodes;
+std::deque<std::vector<const TNode*>> gLists;
 size_t gInstructions = 0;
 
 inline int16_t Read16(const uint8_t* p) {
@@ -38,6 +40,8 @@ inline int32_t Read32(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   return v;
 }
+
+const TNode* BuildTree(const XExpr& x);
 
 // Decodes from pos. A pure decoding (nesting > 0) fails at the first token
 // that would hand over or call; the others record the hand-over.
@@ -93,10 +97,13 @@ XExpr* Decode(uint32_t pos, int nesting) {
         if (size - p < 3 || n >= kNumStackSize) { hand = true; break; }
         static constexpr uint8_t kCodes[8] = {0, XVarB, XVarI16, XVarI32, XVarW, XVarL, XVarS, XVarD};
         const uint8_t type = d[p];
-        if (type < kByte || type > kDouble) { hand = true; break; }
+        const int16_t number = Read16(d + p + 1);
+        // A negative number is never declared: the byte path raises it.
+        if (type < kByte || type > kDouble || number < 0) { hand = true; break; }
         XInstr& i = emit(kCodes[type], at);
         i.a = type;
-        i.number = Read16(d + p + 1);
+        i.number = number;
+        i.off = static_cast<uint32_t>(number) * kWidth[type];
         p += 3;
         ++n;
         break;
@@ -234,27 +241,31 @@ XExpr* Decode(uint32_t pos, int nesting) {
 done:
   x.end = p;
   x.depth = n;
+  x.pure = true;
+  for (const XInstr& i : x.code)
+    if (i.code == XHand || i.code == XCall) x.pure = false;
+  if (x.pure) x.tree = BuildTree(x);
   gInstructions += x.code.size();
   return &x;
 }
 
-// A numeric scalar of type T straight from its pool: one compare and one load.
+// A numeric scalar of type T straight from its pool (number not negative,
+// off its byte offset): one compare and one load.
 template <uint8_t T>
-inline double LoadScalar(int16_t number) {
+inline double LoadScalar(const XInstr& i) {
   const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
   constexpr size_t w = kWidth[T];
-  const size_t off = static_cast<size_t>(static_cast<uint16_t>(number)) * w;
-  if (number < 0 || off + w > pool.size()) Storage::RaiseUndeclared(T, number);
-  return Storage::LoadNumber(pool.data() + off, T);
+  if (i.off + w > pool.size()) Storage::RaiseUndeclared(T, i.number);
+  return Storage::LoadNumber(pool.data() + i.off, T);
 }
 
-inline bool LoadParam(const XInstr& i, double& v) {
+inline bool LoadParam(uint8_t kind, uint8_t slot, double& v) {
   const int32_t f = rt.frames.depth - 1;
   if (f < 0) return false;
-  const size_t s = SlotIndex(f, i.b);
+  const size_t s = SlotIndex(f, slot);
   const std::vector<double>& args = rt.frames.numericArgs;
   const double x = s < args.size() ? args[s] : 0.0;
-  switch (i.a) {
+  switch (kind) {
     case 3: case 5: v = Round32(x); break;
     case 6: case 7: v = x; break;
     case 1: v = static_cast<uint8_t>(Round32(x)); break;
@@ -272,16 +283,16 @@ inline double Checked(double r, double a, double b) {
 // The instructions every evaluation shares; HAND is what a run-time
 // hand-over does.
 #define TAILRUN_COMMON_CASES(HAND)                                                  \
-  case XVarD: num[n++] = LoadScalar<kDouble>(ip->number); continue;                 \
-  case XVarI32: num[n++] = LoadScalar<kInt32>(ip->number); continue;                \
-  case XVarL: num[n++] = LoadScalar<kLong>(ip->number); continue;                   \
-  case XVarB: num[n++] = LoadScalar<kByte>(ip->number); continue;                   \
-  case XVarI16: num[n++] = LoadScalar<kInt16>(ip->number); continue;                \
-  case XVarW: num[n++] = LoadScalar<kWord>(ip->number); continue;                   \
-  case XVarS: num[n++] = LoadScalar<kSingle>(ip->number); continue;                 \
+  case XVarD: num[n++] = LoadScalar<kDouble>(*ip); continue;                 \
+  case XVarI32: num[n++] = LoadScalar<kInt32>(*ip); continue;                \
+  case XVarL: num[n++] = LoadScalar<kLong>(*ip); continue;                   \
+  case XVarB: num[n++] = LoadScalar<kByte>(*ip); continue;                   \
+  case XVarI16: num[n++] = LoadScalar<kInt16>(*ip); continue;                \
+  case XVarW: num[n++] = LoadScalar<kWord>(*ip); continue;                   \
+  case XVarS: num[n++] = LoadScalar<kSingle>(*ip); continue;                 \
   case XConst: num[n++] = ip->k; continue;                                          \
   case XParam:                                                                      \
-    if (!LoadParam(*ip, num[n])) HAND;                                              \
+    if (!LoadParam(ip->a, ip->b, num[n])) HAND;                                              \
     ++n;                                                                            \
     continue;                                                                       \
   case XElem: {                                                                     \
@@ -323,40 +334,299 @@ inline double Checked(double r, double a, double b) {
   case XAddK: num[n - 1] = Checked(num[n - 1] + ip->k, num[n - 1], ip->k); continue; \
   case XSubK: num[n - 1] = Checked(num[n - 1] - ip->k, num[n - 1], ip->k); continue; \
   case XMulK: num[n - 1] = Checked(num[n - 1] * ip->k, num[n - 1], ip->k); continue; \
-  case XAddVD: { const double b = LoadScalar<kDouble>(ip->number); num[n - 1] = Checked(num[n - 1] + b, num[n - 1], b); continue; } \
-  case XSubVD: { const double b = LoadScalar<kDouble>(ip->number); num[n - 1] = Checked(num[n - 1] - b, num[n - 1], b); continue; } \
-  case XMulVD: { const double b = LoadScalar<kDouble>(ip->number); num[n - 1] = Checked(num[n - 1] * b, num[n - 1], b); continue; } \
-  case XAddVI: { const double b = LoadScalar<kInt32>(ip->number); num[n - 1] = Checked(num[n - 1] + b, num[n - 1], b); continue; } \
-  case XSubVI: { const double b = LoadScalar<kInt32>(ip->number); num[n - 1] = Checked(num[n - 1] - b, num[n - 1], b); continue; } \
-  case XMulVI: { const double b = LoadScalar<kInt32>(ip->number); num[n - 1] = Checked(num[n - 1] * b, num[n - 1], b); continue; }
+  case XAddVD: { const double b = LoadScalar<kDouble>(*ip); num[n - 1] = Checked(num[n - 1] + b, num[n - 1], b); continue; } \
+  case XSubVD: { const double b = LoadScalar<kDouble>(*ip); num[n - 1] = Checked(num[n - 1] - b, num[n - 1], b); continue; } \
+  case XMulVD: { const double b = LoadScalar<kDouble>(*ip); num[n - 1] = Checked(num[n - 1] * b, num[n - 1], b); continue; } \
+  case XAddVI: { const double b = LoadScalar<kInt32>(*ip); num[n - 1] = Checked(num[n - 1] + b, num[n - 1], b); continue; } \
+  case XSubVI: { const double b = LoadScalar<kInt32>(*ip); num[n - 1] = Checked(num[n - 1] - b, num[n - 1], b); continue; } \
+  case XMulVI: { const double b = LoadScalar<kInt32>(*ip); num[n - 1] = Checked(num[n - 1] * b, num[n - 1], b); continue; }
 
-}  // namespace
 
-bool RunPure(const XExpr& x, double& out) {
-  // A lone 32-bit scalar (the common subscript) without the loop.
-  const XInstr* ip = x.code.data();
-  if (ip->code == XVarI32 && ip[1].code == XEnd) {
-    out = LoadScalar<kInt32>(ip->number);
-    return true;
+// A node throws PureFallback when a value met at run time needs the byte
+// path (a zero divisor, a parameter outside any frame); RunPure catches it.
+
+enum OperandMode { kSub, kDbl, kI32, kConst };
+
+template <int M>
+inline double Operand(const TNode* t, int side) {
+  if constexpr (M == kSub) {
+    return t->c[side]->fn(t->c[side]);
+  } else if constexpr (M == kDbl) {
+    const std::vector<uint8_t>& pool = rt.storage.numScalars[kDouble];
+    if (t->off[side] + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, t->number[side]);
+    double v;
+    std::memcpy(&v, pool.data() + t->off[side], 8);
+    return v;
+  } else if constexpr (M == kI32) {
+    const std::vector<uint8_t>& pool = rt.storage.numScalars[kInt32];
+    if (t->off[side] + 4 > pool.size()) Storage::RaiseUndeclared(kInt32, t->number[side]);
+    int32_t v;
+    std::memcpy(&v, pool.data() + t->off[side], 4);
+    return v;
+  } else {
+    return t->k[side];
   }
-  double num[kNumStackSize + 1];
-  num[0] = 0.0;
-  int n = 0;
-  for (;; ++ip) {
-    switch (ip->code) {
-      TAILRUN_COMMON_CASES(return false)
-      default:  // XEnd
-        out = n > 0 ? num[0] : 0.0;
-        return true;
+}
+
+// Operators in the order of XAdd .. XMod.
+template <int OP>
+inline double Apply(double a, double b) {
+  switch (OP) {
+    case 0: return Checked(a + b, a, b);
+    case 1: return Checked(a - b, a, b);
+    case 2: return Checked(a * b, a, b);
+    case 3:
+      if (b == 0) throw PureFallback{};
+      return Checked(a / b, a, b);
+    case 4: return a == b ? -1.0 : 0.0;
+    case 5: return a != b ? -1.0 : 0.0;
+    case 6: return a > b ? -1.0 : 0.0;
+    case 7: return a < b ? -1.0 : 0.0;
+    case 8: return a >= b ? -1.0 : 0.0;
+    case 9: return a <= b ? -1.0 : 0.0;
+    case 10: return Round32(a) & Round32(b);
+    case 11: return Round32(a) | Round32(b);
+    case 12: return Round32(a) ^ Round32(b);
+    default: {
+      const int32_t x = Round32(a);
+      const int32_t y = Round32(b);
+      if (y == 0) RaiseIntZeroDivide();
+      return y == -1 ? 0 : x % y;
     }
   }
 }
+
+template <int OP, int L, int R>
+double Binary(const TNode* t) {
+  const double a = Operand<L>(t, 0);
+  const double b = Operand<R>(t, 1);
+  return Apply<OP>(a, b);
+}
+
+using NodeFn = double (*)(const TNode*);
+
+#define TAILRUN_MODES(OP, L) {&Binary<OP, L, 0>, &Binary<OP, L, 1>, &Binary<OP, L, 2>, &Binary<OP, L, 3>}
+#define TAILRUN_ROW(OP) {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3)}
+constexpr int kTreeOps = 14;
+const NodeFn kBinary[kTreeOps][4][4] = {
+    TAILRUN_ROW(0), TAILRUN_ROW(1), TAILRUN_ROW(2), TAILRUN_ROW(3), TAILRUN_ROW(4),
+    TAILRUN_ROW(5), TAILRUN_ROW(6), TAILRUN_ROW(7), TAILRUN_ROW(8), TAILRUN_ROW(9),
+    TAILRUN_ROW(10), TAILRUN_ROW(11), TAILRUN_ROW(12), TAILRUN_ROW(13)};
+#undef TAILRUN_ROW
+#undef TAILRUN_MODES
+
+template <uint8_t T>
+double LoadNode(const TNode* t) {
+  const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
+  if (t->off[0] + kWidth[T] > pool.size()) Storage::RaiseUndeclared(T, t->number[0]);
+  return Storage::LoadNumber(pool.data() + t->off[0], T);
+}
+
+double ConstNode(const TNode* t) { return t->k[0]; }
+
+double NegNode(const TNode* t) { return -t->c[0]->fn(t->c[0]); }
+
+double ParamNode(const TNode* t) {
+  double v;
+  if (!LoadParam(t->a, t->b, v)) throw PureFallback{};
+  return v;
+}
+
+double ElemNode(const TNode* t) {
+  double subs[kMaxDims];
+  for (int s = 0; s < t->b; ++s) subs[s] = t->list[s]->fn(t->list[s]);
+  Storage& st = rt.storage;
+  return st.LoadNumElement(t->a, st.ElementIndex(t->a, t->array, subs, t->b));
+}
+
+// A subscript: a lone 32-bit scalar is read in place, anything else called.
+inline double Subscript(const TNode* s) {
+  if (s->fn == &LoadNode<kInt32>) {
+    const std::vector<uint8_t>& pool = rt.storage.numScalars[kInt32];
+    if (s->off[0] + 4 > pool.size()) Storage::RaiseUndeclared(kInt32, s->number[0]);
+    int32_t v;
+    std::memcpy(&v, pool.data() + s->off[0], 4);
+    return v;
+  }
+  return s->fn(s);
+}
+
+// A numeric element of type T of an array whose number lies in the table:
+// the position computed as Storage::ElementIndex does, with the descriptor
+// found at decoding.
+template <uint8_t T>
+double ElemNumeric(const TNode* t) {
+  double subs[kMaxDims];
+  const int n = t->b;
+  for (int s = 0; s < n; ++s) subs[s] = Subscript(t->list[s]);
+  const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(t->descriptor);
+  int64_t units = 0, term;
+  bool overflow = false;
+  for (int i = 0; i < n - 1; ++i) {
+    overflow |= __builtin_mul_overflow(static_cast<int64_t>(Trunc32(subs[i])) + d.lowerAdjust[i],
+                                       static_cast<int64_t>(d.multiplier[i + 1]), &term);
+    overflow |= __builtin_add_overflow(units, term, &units);
+  }
+  overflow |= __builtin_add_overflow(units, static_cast<int64_t>(Trunc32(subs[n - 1])) + d.lowerAdjust[n - 1], &units);
+  overflow |= __builtin_mul_overflow(units, int64_t{kWidth[T]}, &units);
+  if (overflow) Storage::RaiseElementOverflow(T, t->array);
+  const int64_t off = d.base + units;
+  const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
+  if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
+  return Storage::LoadNumber(pool.data() + off, T);
+}
+
+// Several numbers left at the end: all are read, the first is the value.
+double SequenceNode(const TNode* t) {
+  const double first = t->list[0]->fn(t->list[0]);
+  for (int s = 1; s < t->b; ++s) t->list[s]->fn(t->list[s]);
+  return first;
+}
+
+struct Opnd {
+  int mode = kConst;
+  const TNode* node = nullptr;
+  uint32_t off = 0;
+  int16_t number = 0;
+  double k = 0;
+};
+
+TNode& NewNode(NodeFn fn) {
+  TNode& t = gNodes.emplace_back();
+  t.fn = fn;
+  return t;
+}
+
+const TNode* Materialize(const Opnd& o) {
+  switch (o.mode) {
+    case kSub: return o.node;
+    case kDbl: { TNode& t = NewNode(&LoadNode<kDouble>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
+    case kI32: { TNode& t = NewNode(&LoadNode<kInt32>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
+    default: { TNode& t = NewNode(&ConstNode); t.k[0] = o.k; return &t; }
+  }
+}
+
+void SetOperand(TNode& t, int side, const Opnd& o) {
+  t.c[side] = o.node;
+  t.off[side] = o.off;
+  t.number[side] = o.number;
+  t.k[side] = o.k;
+}
+
+const TNode* BuildTree(const XExpr& x) {
+  std::vector<Opnd> st;
+  auto sub = [&](const TNode* node) {
+    Opnd o;
+    o.mode = kSub;
+    o.node = node;
+    st.push_back(o);
+  };
+  auto binary = [&](int op, const Opnd& a, const Opnd& b) {
+    TNode& t = NewNode(kBinary[op][a.mode][b.mode]);
+    SetOperand(t, 0, a);
+    SetOperand(t, 1, b);
+    sub(&t);
+  };
+  for (const XInstr& i : x.code) {
+    switch (i.code) {
+      case XVarD: case XVarI32: {
+        Opnd o;
+        o.mode = i.code == XVarD ? kDbl : kI32;
+        o.off = i.off;
+        o.number = i.number;
+        st.push_back(o);
+        break;
+      }
+      case XVarB: case XVarI16: case XVarW: case XVarL: case XVarS: {
+        static constexpr NodeFn kLoads[8] = {nullptr, &LoadNode<kByte>, &LoadNode<kInt16>, nullptr,
+                                             &LoadNode<kWord>, &LoadNode<kLong>, &LoadNode<kSingle>, nullptr};
+        TNode& t = NewNode(kLoads[i.a]);
+        t.off[0] = i.off;
+        t.number[0] = i.number;
+        sub(&t);
+        break;
+      }
+      case XConst: {
+        Opnd o;
+        o.k = i.k;
+        st.push_back(o);
+        break;
+      }
+      case XParam: {
+        TNode& t = NewNode(&ParamNode);
+        t.a = i.a;
+        t.b = i.b;
+        sub(&t);
+        break;
+      }
+      case XElem: {
+        static constexpr NodeFn kElems[8] = {nullptr, &ElemNumeric<kByte>, &ElemNumeric<kInt16>,
+                                             &ElemNumeric<kInt32>, &ElemNumeric<kWord>, &ElemNumeric<kLong>,
+                                             &ElemNumeric<kSingle>, &ElemNumeric<kDouble>};
+        const bool inTable = i.number >= 0 && i.number < kArrayTableSize;
+        TNode& t = NewNode(inTable ? kElems[i.a] : &ElemNode);
+        t.a = i.a;
+        t.b = i.b;
+        t.array = i.number;
+        if (inTable) t.descriptor = &rt.storage.descriptors[i.a][i.number];
+        std::vector<const TNode*>& l = gLists.emplace_back();
+        for (int s = 0; s < i.b; ++s) l.push_back(x.subs[i.first + s]->tree);
+        t.list = l.data();
+        sub(&t);
+        break;
+      }
+      case XNeg: {
+        const TNode* a = Materialize(st.back());
+        st.pop_back();
+        TNode& t = NewNode(&NegNode);
+        t.c[0] = a;
+        sub(&t);
+        break;
+      }
+      case XAddK: case XSubK: case XMulK: case XAddVD: case XSubVD: case XMulVD:
+      case XAddVI: case XSubVI: case XMulVI: {
+        const int k = i.code - XAddK;
+        Opnd b;
+        b.mode = k < 3 ? kConst : k < 6 ? kDbl : kI32;
+        b.k = i.k;
+        b.off = i.off;
+        b.number = i.number;
+        const Opnd a = st.back();
+        st.pop_back();
+        binary(k % 3, a, b);
+        break;
+      }
+      case XEnd:
+        break;
+      default: {  // XAdd .. XMod
+        const Opnd b = st.back();
+        st.pop_back();
+        const Opnd a = st.back();
+        st.pop_back();
+        binary(i.code - XAdd, a, b);
+        break;
+      }
+    }
+  }
+  if (st.empty()) {
+    Opnd zero;
+    return Materialize(zero);
+  }
+  if (st.size() == 1) return Materialize(st[0]);
+  TNode& t = NewNode(&SequenceNode);
+  std::vector<const TNode*>& l = gLists.emplace_back();
+  for (const Opnd& o : st) l.push_back(Materialize(o));
+  t.b = static_cast<uint8_t>(l.size());
+  t.list = l.data();
+  return &t;
+}
+
+}  // namespace
 
 uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
   if (platform::StackNearlyExhausted()) RaiseStackOverflow();
   CodeStream& cs = rt.code;
   double num[kNumStackSize + 1];
-  num[0] = 0.0;
   int n = 0;
   const XInstr* ip = x.code.data();
   uint32_t handAt;
@@ -416,6 +686,8 @@ const XExpr* DecodePure(uint32_t pos, int nesting) { return Decode(pos, nesting 
 
 void ResetDecodedExpressions() {
   gExprs.clear();
+  gNodes.clear();
+  gLists.clear();
   gInstructions = 0;
 }
 

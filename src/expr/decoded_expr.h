@@ -34,6 +34,23 @@ enum XCode : uint8_t {
 
 struct XExpr;
 
+// A pure expression is also kept as a tree of typed nodes: each node is a
+// function specialised for its operator and for what its operands are (a
+// subtree, a double or 32-bit scalar, a constant), called left to right in
+// the order the postfix form reads them.
+struct TNode {
+  double (*fn)(const TNode*) = nullptr;
+  const TNode* c[2] = {nullptr, nullptr};  // subtree operands
+  uint32_t off[2] = {0, 0};                // scalar operands: byte offset in the pool
+  int16_t number[2] = {0, 0};              // scalar operands: their number
+  double k[2] = {0, 0};                    // constant operands
+  uint8_t a = 0;                           // parameter kind, element type
+  uint8_t b = 0;                           // parameter slot, subscript count / sequence length
+  int16_t array = 0;                       // element: the array number
+  const TNode* const* list = nullptr;      // element subscripts; sequence members
+  const void* descriptor = nullptr;        // element: the array's descriptor (its place is fixed)
+};
+
 struct XInstr {
   uint8_t code = XEnd;
   uint8_t a = 0;
@@ -45,7 +62,7 @@ struct XInstr {
   uint32_t first = 0;       // XElem, XCall: index of the first sub-expression
   uint32_t address = 0;     // XCall
   double k = 0;             // XConst and the fused constant forms
-  int16_t number2 = 0;      // fused variable forms
+  uint32_t off = 0;         // variables: the byte offset in their pool
 };
 
 struct XExpr {
@@ -53,6 +70,8 @@ struct XExpr {
   std::vector<const XExpr*> subs;  // subscripts and arguments, in stream order
   uint32_t end = 0;                // the position after the expression when nothing hands over
   int depth = 0;                   // numbers pending at the end
+  bool pure = false;               // no call and no hand-over in the code: RunPure evaluates it
+  const TNode* tree = nullptr;     // pure expressions: the tree RunPure calls
 };
 
 // The decoded expression at position pos (decoded at the first call; kept
@@ -75,7 +94,16 @@ inline double RunNumber(const XExpr& x) {
 // hand-over in its code). Returns false, with nothing changed, when a value
 // met at run time needs the byte path (a zero divisor, a parameter outside
 // any frame); the caller then hands the whole construct over.
-bool RunPure(const XExpr& x, double& out);
+// (The nodes throw PureFallback for those values.)
+struct PureFallback {};
+inline bool RunPure(const XExpr& x, double& out) {
+  try {
+    out = x.tree->fn(x.tree);
+    return true;
+  } catch (const PureFallback&) {
+    return false;
+  }
+}
 // Decodes a sub-expression at pos; null when it is not pure.
 const XExpr* DecodePure(uint32_t pos, int nesting);
 
