@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "exec/executor.h"
+#include "exec/frames.h"
+#include "platform/platform.h"
 #include "exec/statement_hook.h"
 #include "expr/decoded_expr.h"
 #include "expr/evaluator.h"
@@ -71,6 +73,7 @@ struct DStmt {
   Handler handler = nullptr;
   const XExpr* expr = nullptr;
   const XExpr* subs[kMaxDims] = {};
+  const void* descriptor = nullptr;  // DLetElement: the array's descriptor (number in the table)
   Link link[2];
 };
 
@@ -155,6 +158,7 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     s.type = d[o];
     std::memcpy(&s.number, d + o + 1, 2);
     s.count = static_cast<uint8_t>(count);
+    if (s.number >= 0 && s.number < kArrayTableSize) s.descriptor = &rt.storage.descriptors[s.type][s.number];
     s.expr = DecodeExpression(q);
     s.kind = DLetElement;
   } else if (op == 14) {  // result
@@ -276,11 +280,40 @@ void SetDecodedPath(bool enabled) { gDecodeMode = enabled ? 1 : 0; }
 
 DecodedStats DecodedStatistics() { return {gCache.nodes.size(), DecodedInstructionCount()}; }
 
+namespace {
+void RunFrom(DStmt* s);
+}
+
 void RunDecodedStatements() {
   CodeStream& cs = rt.code;
   if (gCache.generation != cs.generation) gCache.Reset(cs.generation);
+  RunFrom(Lookup(cs.pos));
+}
+
+void EnterDecodedBody(int64_t address, void*& first) {
+  CodeStream& cs = rt.code;
+  Frames& fr = rt.frames;
+  const uint32_t ret = cs.pos;
+  if (fr.depth < 0) RaiseUnbalancedFrames();
+  if (static_cast<size_t>(fr.depth) >= fr.returnStack.size()) fr.returnStack.resize(fr.depth + 16);
+  fr.returnStack[fr.depth] = static_cast<int32_t>(ret);
+  ++fr.depth;
+  const size_t need = static_cast<size_t>(fr.depth) * kSlotsPerFrame;
+  if (fr.numericArgs.size() - kSlotsPerFrame < need || fr.stringArgs.size() - kSlotsPerFrame < need)
+    GrowFrames(fr.depth);
+  cs.Seek(address + 4);
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  DStmt* s = static_cast<DStmt*>(first);
+  if (!s || s->pos != cs.pos) first = s = Lookup(cs.pos);
+  RunFrom(s);
+  cs.pos = ret;
+}
+
+namespace {
+
+void RunFrom(DStmt* s) {
+  CodeStream& cs = rt.code;
   Storage& st = rt.storage;
-  DStmt* s = Lookup(cs.pos);
   for (;;) {
     if (s->kind == DEndOfStream) {
       cs.pos = s->pos < cs.size ? s->pos + 1 : s->pos;
@@ -350,7 +383,8 @@ void RunDecodedStatements() {
             goto next;
           }
         }
-        const int64_t at = st.ElementIndex(s->type, s->number, subs, s->count);
+        const int64_t at = s->descriptor ? NumericElementOffset(s->descriptor, s->type, s->number, subs, s->count)
+                                         : st.ElementIndex(s->type, s->number, subs, s->count);
         if (s->expr->pure) {
           double v;
           if (!RunPure(*s->expr, v)) {
@@ -396,5 +430,7 @@ void RunDecodedStatements() {
     s = Follow(s, cs.pos);
   }
 }
+
+}  // namespace
 
 }  // namespace tailrun

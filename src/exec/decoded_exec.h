@@ -7,6 +7,7 @@
 // their row, exactly as the byte loop calls it.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace tailrun {
 
@@ -18,6 +19,13 @@ void SetDecodedPath(bool enabled);
 // The statement loop on the decoded form, from the current code position
 // until a statement ends the activation or the stream ends.
 void RunDecodedStatements();
+
+// Enters the body at code address `address` as EnterBody does (the return
+// position, the frame depth, the argument buffers grown, the checked seek,
+// the native-stack check of a nested statement loop, the position restored)
+// and runs it on the decoded form. `first` keeps the body's first statement
+// record from one call to the next.
+void EnterDecodedBody(int64_t address, void*& first);
 
 // What has been decoded so far (statements, expression instructions).
 struct DecodedStats {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 
+#include "exec/decoded_exec.h"
 #include "exec/frames.h"
 #include "expr/evaluator.h"
 #include "expr/operators.h"
@@ -426,10 +427,20 @@ double ConstNode(const TNode* t) { return t->k[0]; }
 
 double NegNode(const TNode* t) { return -t->c[0]->fn(t->c[0]); }
 
+template <uint8_t K>
 double ParamNode(const TNode* t) {
-  double v;
-  if (!LoadParam(t->a, t->b, v)) throw PureFallback{};
-  return v;
+  const int32_t f = rt.frames.depth - 1;
+  if (f < 0) throw PureFallback{};
+  const size_t s = SlotIndex(f, t->b);
+  const std::vector<double>& args = rt.frames.numericArgs;
+  const double x = s < args.size() ? args[s] : 0.0;
+  switch (K) {
+    case 3: case 5: return Round32(x);
+    case 6: case 7: return x;
+    case 1: return static_cast<uint8_t>(Round32(x));
+    case 2: return static_cast<int16_t>(Round32(x));
+    default: return static_cast<uint16_t>(Round32(x));
+  }
 }
 
 double ElemNode(const TNode* t) {
@@ -451,6 +462,37 @@ inline double Subscript(const TNode* s) {
   return s->fn(s);
 }
 
+// The same when every subscript (one or two) is a lone 32-bit scalar, whose
+// value needs no truncation: their offsets and numbers in off and number.
+template <uint8_t T, int N>
+double ElemVars(const TNode* t) {
+  const std::vector<uint8_t>& ints = rt.storage.numScalars[kInt32];
+  int32_t s0, s1 = 0;
+  if (t->off[0] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, t->number[0]);
+  std::memcpy(&s0, ints.data() + t->off[0], 4);
+  if (N == 2) {
+    if (t->off[1] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, t->number[1]);
+    std::memcpy(&s1, ints.data() + t->off[1], 4);
+  }
+  const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(t->descriptor);
+  int64_t units;
+  bool overflow = false;
+  if (N == 1) {
+    units = static_cast<int64_t>(s0) + d.lowerAdjust[0];
+  } else {
+    int64_t term;
+    overflow |= __builtin_mul_overflow(static_cast<int64_t>(s0) + d.lowerAdjust[0],
+                                       static_cast<int64_t>(d.multiplier[1]), &term);
+    overflow |= __builtin_add_overflow(term, static_cast<int64_t>(s1) + d.lowerAdjust[1], &units);
+  }
+  overflow |= __builtin_mul_overflow(units, int64_t{kWidth[T]}, &units);
+  if (overflow) Storage::RaiseElementOverflow(T, t->array);
+  const int64_t off = d.base + units;
+  const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
+  if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
+  return Storage::LoadNumber(pool.data() + off, T);
+}
+
 // A numeric element of type T of an array whose number lies in the table:
 // the position computed as Storage::ElementIndex does, with the descriptor
 // found at decoding.
@@ -459,18 +501,7 @@ double ElemNumeric(const TNode* t) {
   double subs[kMaxDims];
   const int n = t->b;
   for (int s = 0; s < n; ++s) subs[s] = Subscript(t->list[s]);
-  const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(t->descriptor);
-  int64_t units = 0, term;
-  bool overflow = false;
-  for (int i = 0; i < n - 1; ++i) {
-    overflow |= __builtin_mul_overflow(static_cast<int64_t>(Trunc32(subs[i])) + d.lowerAdjust[i],
-                                       static_cast<int64_t>(d.multiplier[i + 1]), &term);
-    overflow |= __builtin_add_overflow(units, term, &units);
-  }
-  overflow |= __builtin_add_overflow(units, static_cast<int64_t>(Trunc32(subs[n - 1])) + d.lowerAdjust[n - 1], &units);
-  overflow |= __builtin_mul_overflow(units, int64_t{kWidth[T]}, &units);
-  if (overflow) Storage::RaiseElementOverflow(T, t->array);
-  const int64_t off = d.base + units;
+  const int64_t off = NumericElementOffset(t->descriptor, T, t->array, subs, n);
   const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
   if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
   return Storage::LoadNumber(pool.data() + off, T);
@@ -553,7 +584,9 @@ const TNode* BuildTree(const XExpr& x) {
         break;
       }
       case XParam: {
-        TNode& t = NewNode(&ParamNode);
+        static constexpr NodeFn kParams[8] = {nullptr, &ParamNode<1>, &ParamNode<2>, &ParamNode<3>,
+                                              &ParamNode<4>, &ParamNode<5>, &ParamNode<6>, &ParamNode<7>};
+        TNode& t = NewNode(kParams[i.a]);
         t.a = i.a;
         t.b = i.b;
         sub(&t);
@@ -572,6 +605,19 @@ const TNode* BuildTree(const XExpr& x) {
         std::vector<const TNode*>& l = gLists.emplace_back();
         for (int s = 0; s < i.b; ++s) l.push_back(x.subs[i.first + s]->tree);
         t.list = l.data();
+        bool vars = inTable && i.b <= 2;
+        for (int s = 0; vars && s < i.b; ++s) vars = l[s]->fn == &LoadNode<kInt32>;
+        if (vars) {
+#define TAILRUN_ELEMS(N) {nullptr, &ElemVars<kByte, N>, &ElemVars<kInt16, N>, &ElemVars<kInt32, N>, \
+                          &ElemVars<kWord, N>, &ElemVars<kLong, N>, &ElemVars<kSingle, N>, &ElemVars<kDouble, N>}
+          static constexpr NodeFn kVars[2][8] = {TAILRUN_ELEMS(1), TAILRUN_ELEMS(2)};
+#undef TAILRUN_ELEMS
+          t.fn = kVars[i.b - 1][i.a];
+          for (int s = 0; s < i.b; ++s) {
+            t.off[s] = l[s]->off[0];
+            t.number[s] = l[s]->number[0];
+          }
+        }
         sub(&t);
         break;
       }
@@ -627,6 +673,7 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
   if (platform::StackNearlyExhausted()) RaiseStackOverflow();
   CodeStream& cs = rt.code;
   double num[kNumStackSize + 1];
+  num[0] = 0.0;  // the full loop reads entry 0 as the result even when it was popped
   int n = 0;
   const XInstr* ip = x.code.data();
   uint32_t handAt;
@@ -649,13 +696,18 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
           const XExpr* const* ax = x.subs.data() + ip->first;
           for (int k = 0; k < ip->b; ++k)
             if (!RunPure(*ax[k], args[k])) goto hand;
-          for (int k = 0; k < ip->b; ++k) SetNumericSlot(f, k, args[k]);
+          std::vector<double>& slots = rt.frames.numericArgs;
+          for (int k = 0; k < ip->b; ++k) {
+            const size_t i = SlotIndex(f, k);
+            if (i < slots.size()) slots[i] = args[k];
+            else SetNumericSlot(f, k, args[k]);
+          }
           cs.pos = ip->next;
         } else {
           cs.pos = ip->at + 7;
           ReadArguments(ip->b);
         }
-        EnterBody(ip->address, true);
+        EnterDecodedBody(ip->address, ip->body);
         const FunctionResults& fr = rt.results;
         if (ip->a == 0 || (ip->a == 9 && fr.isText0)) return ContinueAfterTextResult(num, n, numOut, strOut);
         if (n >= kNumStackSize) RaiseEvalStackFull(false);

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/numeric.h"
+#include "runtime/storage.h"
+
 namespace tailrun {
 
 enum XCode : uint8_t {
@@ -63,6 +66,7 @@ struct XInstr {
   uint32_t address = 0;     // XCall
   double k = 0;             // XConst and the fused constant forms
   uint32_t off = 0;         // variables: the byte offset in their pool
+  mutable void* body = nullptr;  // XCall: the body's first statement record, once entered
 };
 
 struct XExpr {
@@ -104,6 +108,24 @@ inline bool RunPure(const XExpr& x, double& out) {
     return false;
   }
 }
+// The byte position of an element of a numeric array (type 1..7) whose
+// number lies in the descriptor table, computed as Storage::ElementIndex
+// does, with the descriptor found at decoding.
+inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_t number, const double* subs, int n) {
+  const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
+  int64_t units = 0, term;
+  bool overflow = false;
+  for (int i = 0; i < n - 1; ++i) {
+    overflow |= __builtin_mul_overflow(static_cast<int64_t>(Trunc32(subs[i])) + d.lowerAdjust[i],
+                                       static_cast<int64_t>(d.multiplier[i + 1]), &term);
+    overflow |= __builtin_add_overflow(units, term, &units);
+  }
+  overflow |= __builtin_add_overflow(units, static_cast<int64_t>(Trunc32(subs[n - 1])) + d.lowerAdjust[n - 1], &units);
+  overflow |= __builtin_mul_overflow(units, int64_t{kWidth[type]}, &units);
+  if (overflow) Storage::RaiseElementOverflow(type, number);
+  return d.base + units;
+}
+
 // Decodes a sub-expression at pos; null when it is not pure.
 const XExpr* DecodePure(uint32_t pos, int nesting);
 
