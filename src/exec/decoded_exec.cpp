@@ -44,7 +44,9 @@ enum DKind : uint8_t {
   DLetDouble,    // the same for a double
   DLetPure,      // numeric scalar = pure expression
   DLetDoublePure,
+  DLetInt32Pure, // a 32-bit integer (codes 3 and 5) = pure expression
   DLetElement,   // numeric element = expression
+  DLetElementVars,  // the same with one or two lone 32-bit scalar subscripts (array in the table)
   DIf,
   DIfPure,       // if on a pure expression whose jump operand is known
   DGoto,
@@ -74,6 +76,8 @@ struct DStmt {
   const XExpr* expr = nullptr;
   const XExpr* subs[kMaxDims] = {};
   const void* descriptor = nullptr;  // DLetElement: the array's descriptor (number in the table)
+  uint32_t subOff[2] = {0, 0};       // DLetElementVars: the subscripts' pool offsets and numbers
+  int16_t subNumber[2] = {0, 0};
   Link link[2];
 };
 
@@ -143,7 +147,8 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     if (s.number < 0) return;  // never declared: the handler raises it
     s.expr = DecodeExpression(o + 3);
     s.after = s.expr->end;
-    if (s.expr->pure) s.kind = s.type == kDouble ? DLetDoublePure : DLetPure;
+    if (s.expr->pure)
+      s.kind = s.type == kDouble ? DLetDoublePure : s.type == kInt32 || s.type == kLong ? DLetInt32Pure : DLetPure;
     else s.kind = s.type == kDouble ? DLetDouble : DLet;
   } else if (op == 3) {  // let_element: type, array, subscripts, expression
     if (!room(o, 4) || d[o] < kByte || d[o] > kDouble) return;
@@ -161,6 +166,11 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     if (s.number >= 0 && s.number < kArrayTableSize) s.descriptor = &rt.storage.descriptors[s.type][s.number];
     s.expr = DecodeExpression(q);
     s.kind = DLetElement;
+    if (s.descriptor && count <= 2) {
+      bool vars = true;
+      for (int i = 0; vars && i < count; ++i) vars = IsScalarSubscript(*s.subs[i], s.subOff[i], s.subNumber[i]);
+      if (vars) s.kind = DLetElementVars;
+    }
   } else if (op == 14) {  // result
     s.expr = DecodeExpression(o);
     s.kind = DResult;
@@ -353,6 +363,21 @@ void RunFrom(DStmt* s) {
         cs.pos = s->after;
         break;
       }
+      case DLetInt32Pure: {
+        double v;
+        if (!RunPure(*s->expr, v)) {
+          cs.pos = s->operands;
+          op_let();
+          break;
+        }
+        std::vector<uint8_t>& pool = st.numScalars[s->type];
+        const size_t off = static_cast<size_t>(s->number) * 4;
+        if (off + 4 > pool.size()) Storage::RaiseUndeclared(s->type, s->number);
+        const int32_t w = Trunc32(v);
+        std::memcpy(pool.data() + off, &w, 4);
+        cs.pos = s->after;
+        break;
+      }
       case DLetPure: {
         double v;
         if (!RunPure(*s->expr, v)) {
@@ -397,6 +422,22 @@ void RunFrom(DStmt* s) {
           break;
         }
         st.StoreNumElement(s->type, at, RunNumber(*s->expr));
+        break;
+      }
+      case DLetElementVars: {
+        const int64_t at = ScalarSubscriptOffset(s->descriptor, s->type, s->number, s->count, s->subOff, s->subNumber);
+        double v;
+        if (s->expr->pure) {
+          if (!RunPure(*s->expr, v)) {
+            cs.pos = s->operands;
+            op_let_element();
+            break;
+          }
+          cs.pos = s->expr->end;
+        } else {
+          v = RunNumber(*s->expr);
+        }
+        st.StoreNumElement(s->type, at, v);
         break;
       }
       case DIf: {

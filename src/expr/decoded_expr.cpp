@@ -466,28 +466,7 @@ inline double Subscript(const TNode* s) {
 // value needs no truncation: their offsets and numbers in off and number.
 template <uint8_t T, int N>
 double ElemVars(const TNode* t) {
-  const std::vector<uint8_t>& ints = rt.storage.numScalars[kInt32];
-  int32_t s0, s1 = 0;
-  if (t->off[0] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, t->number[0]);
-  std::memcpy(&s0, ints.data() + t->off[0], 4);
-  if (N == 2) {
-    if (t->off[1] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, t->number[1]);
-    std::memcpy(&s1, ints.data() + t->off[1], 4);
-  }
-  const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(t->descriptor);
-  int64_t units;
-  bool overflow = false;
-  if (N == 1) {
-    units = static_cast<int64_t>(s0) + d.lowerAdjust[0];
-  } else {
-    int64_t term;
-    overflow |= __builtin_mul_overflow(static_cast<int64_t>(s0) + d.lowerAdjust[0],
-                                       static_cast<int64_t>(d.multiplier[1]), &term);
-    overflow |= __builtin_add_overflow(term, static_cast<int64_t>(s1) + d.lowerAdjust[1], &units);
-  }
-  overflow |= __builtin_mul_overflow(units, int64_t{kWidth[T]}, &units);
-  if (overflow) Storage::RaiseElementOverflow(T, t->array);
-  const int64_t off = d.base + units;
+  const int64_t off = ScalarSubscriptOffset(t->descriptor, T, t->array, N, t->off, t->number);
   const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
   if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
   return Storage::LoadNumber(pool.data() + off, T);
@@ -733,6 +712,13 @@ handAtPos:
 #undef TAILRUN_COMMON_CASES
 
 const XExpr* DecodeExpression(uint32_t pos) { return Decode(pos, 0); }
+
+bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number) {
+  if (!x.pure || x.tree->fn != &LoadNode<kInt32>) return false;
+  off = x.tree->off[0];
+  number = x.tree->number[0];
+  return true;
+}
 
 const XExpr* DecodePure(uint32_t pos, int nesting) { return Decode(pos, nesting < 1 ? 1 : nesting); }
 

@@ -12,10 +12,12 @@
 // reading.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "runtime/numeric.h"
+#include "runtime/state.h"
 #include "runtime/storage.h"
 
 namespace tailrun {
@@ -125,6 +127,37 @@ inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_
   if (overflow) Storage::RaiseElementOverflow(type, number);
   return d.base + units;
 }
+
+// The same when the subscripts (one or two) are lone 32-bit scalars (pool
+// offsets offs, numbers nums), whose values need no truncation.
+inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16_t number, int n,
+                                     const uint32_t* offs, const int16_t* nums) {
+  const std::vector<uint8_t>& ints = rt.storage.numScalars[kInt32];
+  int32_t s0, s1 = 0;
+  if (offs[0] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, nums[0]);
+  std::memcpy(&s0, ints.data() + offs[0], 4);
+  if (n == 2) {
+    if (offs[1] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, nums[1]);
+    std::memcpy(&s1, ints.data() + offs[1], 4);
+  }
+  const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
+  int64_t units;
+  bool overflow = false;
+  if (n == 1) {
+    units = static_cast<int64_t>(s0) + d.lowerAdjust[0];
+  } else {
+    int64_t term;
+    overflow |= __builtin_mul_overflow(static_cast<int64_t>(s0) + d.lowerAdjust[0],
+                                       static_cast<int64_t>(d.multiplier[1]), &term);
+    overflow |= __builtin_add_overflow(term, static_cast<int64_t>(s1) + d.lowerAdjust[1], &units);
+  }
+  overflow |= __builtin_mul_overflow(units, int64_t{kWidth[type]}, &units);
+  if (overflow) Storage::RaiseElementOverflow(type, number);
+  return d.base + units;
+}
+
+// True when the pure expression x is a lone 32-bit scalar.
+bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number);
 
 // Decodes a sub-expression at pos; null when it is not pure.
 const XExpr* DecodePure(uint32_t pos, int nesting);
