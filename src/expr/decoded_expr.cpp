@@ -351,7 +351,7 @@ enum OperandMode { kSub, kDbl, kI32, kConst };
 template <int M>
 inline double Operand(const TNode* t, int side) {
   if constexpr (M == kSub) {
-    return t->c[side]->fn(t->c[side]);
+    return Unbox(t->c[side]->fn(t->c[side]));
   } else if constexpr (M == kDbl) {
     const std::vector<uint8_t>& pool = rt.storage.numScalars[kDouble];
     if (t->off[side] + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, t->number[side]);
@@ -398,13 +398,12 @@ inline double Apply(double a, double b) {
 }
 
 template <int OP, int L, int R>
-double Binary(const TNode* t) {
+TAILRUN_NODE_CALL NodeValue Binary(const TNode* t) {
   const double a = Operand<L>(t, 0);
   const double b = Operand<R>(t, 1);
-  return Apply<OP>(a, b);
+  return Box(Apply<OP>(a, b));
 }
 
-using NodeFn = double (*)(const TNode*);
 
 #define TAILRUN_MODES(OP, L) {&Binary<OP, L, 0>, &Binary<OP, L, 1>, &Binary<OP, L, 2>, &Binary<OP, L, 3>}
 #define TAILRUN_ROW(OP) {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3)}
@@ -417,37 +416,37 @@ const NodeFn kBinary[kTreeOps][4][4] = {
 #undef TAILRUN_MODES
 
 template <uint8_t T>
-double LoadNode(const TNode* t) {
+TAILRUN_NODE_CALL NodeValue LoadNode(const TNode* t) {
   const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
   if (t->off[0] + kWidth[T] > pool.size()) Storage::RaiseUndeclared(T, t->number[0]);
-  return Storage::LoadNumber(pool.data() + t->off[0], T);
+  return Box(Storage::LoadNumber(pool.data() + t->off[0], T));
 }
 
-double ConstNode(const TNode* t) { return t->k[0]; }
+TAILRUN_NODE_CALL NodeValue ConstNode(const TNode* t) { return Box(t->k[0]); }
 
-double NegNode(const TNode* t) { return -t->c[0]->fn(t->c[0]); }
+TAILRUN_NODE_CALL NodeValue NegNode(const TNode* t) { return Box(-Unbox(t->c[0]->fn(t->c[0]))); }
 
 template <uint8_t K>
-double ParamNode(const TNode* t) {
+TAILRUN_NODE_CALL NodeValue ParamNode(const TNode* t) {
   const int32_t f = rt.frames.depth - 1;
   if (f < 0) throw PureFallback{};
   const size_t s = SlotIndex(f, t->b);
   const std::vector<double>& args = rt.frames.numericArgs;
   const double x = s < args.size() ? args[s] : 0.0;
   switch (K) {
-    case 3: case 5: return Round32(x);
-    case 6: case 7: return x;
-    case 1: return static_cast<uint8_t>(Round32(x));
-    case 2: return static_cast<int16_t>(Round32(x));
-    default: return static_cast<uint16_t>(Round32(x));
+    case 3: case 5: return Box(Round32(x));
+    case 6: case 7: return Box(x);
+    case 1: return Box(static_cast<uint8_t>(Round32(x)));
+    case 2: return Box(static_cast<int16_t>(Round32(x)));
+    default: return Box(static_cast<uint16_t>(Round32(x)));
   }
 }
 
-double ElemNode(const TNode* t) {
+TAILRUN_NODE_CALL NodeValue ElemNode(const TNode* t) {
   double subs[kMaxDims];
-  for (int s = 0; s < t->b; ++s) subs[s] = t->list[s]->fn(t->list[s]);
+  for (int s = 0; s < t->b; ++s) subs[s] = Unbox(t->list[s]->fn(t->list[s]));
   Storage& st = rt.storage;
-  return st.LoadNumElement(t->a, st.ElementIndex(t->a, t->array, subs, t->b));
+  return Box(st.LoadNumElement(t->a, st.ElementIndex(t->a, t->array, subs, t->b)));
 }
 
 // A subscript: a lone 32-bit scalar is read in place, anything else called.
@@ -459,36 +458,36 @@ inline double Subscript(const TNode* s) {
     std::memcpy(&v, pool.data() + s->off[0], 4);
     return v;
   }
-  return s->fn(s);
+  return Unbox(s->fn(s));
 }
 
 // The same when every subscript (one or two) is a lone 32-bit scalar, whose
 // value needs no truncation: their offsets and numbers in off and number.
 template <uint8_t T, int N>
-double ElemVars(const TNode* t) {
+TAILRUN_NODE_CALL NodeValue ElemVars(const TNode* t) {
   const int64_t off = ScalarSubscriptOffset(t->descriptor, T, t->array, N, t->off, t->number);
   const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
   if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
-  return Storage::LoadNumber(pool.data() + off, T);
+  return Box(Storage::LoadNumber(pool.data() + off, T));
 }
 
 // A numeric element of type T of an array whose number lies in the table:
 // the position computed as Storage::ElementIndex does, with the descriptor
 // found at decoding.
 template <uint8_t T>
-double ElemNumeric(const TNode* t) {
+TAILRUN_NODE_CALL NodeValue ElemNumeric(const TNode* t) {
   double subs[kMaxDims];
   const int n = t->b;
   for (int s = 0; s < n; ++s) subs[s] = Subscript(t->list[s]);
   const int64_t off = NumericElementOffset(t->descriptor, T, t->array, subs, n);
   const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
   if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
-  return Storage::LoadNumber(pool.data() + off, T);
+  return Box(Storage::LoadNumber(pool.data() + off, T));
 }
 
 // Several numbers left at the end: all are read, the first is the value.
-double SequenceNode(const TNode* t) {
-  const double first = t->list[0]->fn(t->list[0]);
+TAILRUN_NODE_CALL NodeValue SequenceNode(const TNode* t) {
+  const NodeValue first = t->list[0]->fn(t->list[0]);
   for (int s = 1; s < t->b; ++s) t->list[s]->fn(t->list[s]);
   return first;
 }

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#if defined(__i386__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/numeric.h"
 #include "runtime/state.h"
@@ -38,13 +41,31 @@ enum XCode : uint8_t {
 };
 
 struct XExpr;
+struct TNode;
+
+// The nodes' calling convention. On 32-bit x86 a double is returned on the
+// x87 stack and arguments go through memory; there the nodes take their
+// argument in a register and return their value in the low half of an SSE
+// vector (returned in an SSE register).
+#if defined(__i386__) && defined(__SSE2__)
+#define TAILRUN_NODE_CALL __attribute__((regparm(1)))
+using NodeValue = __m128d;
+inline NodeValue Box(double v) { return _mm_set_sd(v); }
+inline double Unbox(NodeValue v) { return _mm_cvtsd_f64(v); }
+#else
+#define TAILRUN_NODE_CALL
+using NodeValue = double;
+inline NodeValue Box(double v) { return v; }
+inline double Unbox(NodeValue v) { return v; }
+#endif
+using NodeFn = NodeValue(TAILRUN_NODE_CALL*)(const TNode*);
 
 // A pure expression is also kept as a tree of typed nodes: each node is a
 // function specialised for its operator and for what its operands are (a
 // subtree, a double or 32-bit scalar, a constant), called left to right in
 // the order the postfix form reads them.
 struct TNode {
-  double (*fn)(const TNode*) = nullptr;
+  NodeFn fn = nullptr;
   const TNode* c[2] = {nullptr, nullptr};  // subtree operands
   uint32_t off[2] = {0, 0};                // scalar operands: byte offset in the pool
   int16_t number[2] = {0, 0};              // scalar operands: their number
@@ -104,7 +125,7 @@ inline double RunNumber(const XExpr& x) {
 struct PureFallback {};
 inline bool RunPure(const XExpr& x, double& out) {
   try {
-    out = x.tree->fn(x.tree);
+    out = Unbox(x.tree->fn(x.tree));
     return true;
   } catch (const PureFallback&) {
     return false;
