@@ -150,6 +150,8 @@ TEST(Decoded, ANewImageIsDecodedAfresh) {
   Bytes b = DimScalar(7, 0).Raw(Let(7, 0, Bytes().ENum(2)));
   EXPECT_EQ(Dbl(RunOn(true, a), 0), 1.0);
   EXPECT_EQ(Dbl(RunOn(true, b), 0), 2.0);
+  // Only what ran was decoded: the two statements and the end of the stream.
+  EXPECT_LE(DecodedStatistics().statements, 3u);
 }
 
 }  // namespace
