@@ -3,10 +3,11 @@
 // both runs must give the same output, the same error report (error and code
 // position) or exit, and the same final storage.
 //
-// One difference is allowed: the nesting depth at which the native stack
-// runs out depends on the frames of the path that runs, so a run that ends
-// with the stack-overflow error (or with the heap budget, which counts the
-// decoded form too) is not compared.
+// Not compared: a run that ends with the stack-overflow error (the nesting
+// depth at which the native stack runs out depends on the frames of the path
+// that runs) or with the heap budget (which counts the decoded form too), and
+// an input whose byte-path runs differ from each other (it reads something
+// that differs from run to run, such as the memory address of a record).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Outcome dec = Run(data, size, true);
   Outcome byte = Run(data, size, false);
   if (!dec.comparable || !byte.comparable) return 0;
+  if (dec.ending != byte.ending || dec.output != byte.output || dec.storage != byte.storage) {
+    Outcome again = Run(data, size, false);
+    if (again.ending != byte.ending || again.output != byte.output || again.storage != byte.storage) return 0;
+  }
   if (dec.ending != byte.ending) Differ("the ending", dec.ending, byte.ending);
   if (dec.output != byte.output) Differ("the output", dec.output, byte.output);
   if (dec.storage != byte.storage) Differ("the final storage", "(" + std::to_string(dec.storage.size()) + " bytes)",
