@@ -116,4 +116,34 @@ void SetBackground(uint8_t colour) {
 
 void SetTitle(const std::string& title) { platform::ConsoleSetTitle(title); }
 
+bool KeyPressed() {
+  platform::ConsoleInputEvent e;
+  if (platform::ConsolePeekInput(e) && e.isKey) return true;
+  platform::ConsoleFlushInput();
+  return false;
+}
+
+namespace {
+// Ctrl, left and right Shift, Alt, Caps Lock, Num Lock, Scroll Lock.
+bool IsModifierScan(uint16_t sc) {
+  return sc == 29 || sc == 42 || sc == 54 || sc == 56 || sc == 58 || sc == 69 || sc == 70;
+}
+constexpr uint32_t kEnhancedKey = 256;
+}  // namespace
+
+int16_t ReadKey(uint8_t keyMode) {
+  for (;;) {
+    if (!KeyPressed()) return 0;
+    platform::ConsoleInputEvent e;
+    if (!platform::ConsoleReadInput(e)) return 0;
+    if (!e.isKey || !e.keyDown) continue;
+    const int16_t minusScan = static_cast<int16_t>(-static_cast<int>(e.scanCode));
+    if (e.controlState == 0) return e.ch != 0 ? static_cast<int16_t>(e.ch) : minusScan;
+    if (e.controlState == kEnhancedKey) return minusScan;
+    if (e.ch != 0) return static_cast<int16_t>(e.ch);
+    if (keyMode != 0) return minusScan;
+    return IsModifierScan(e.scanCode) ? 0 : minusScan;
+  }
+}
+
 }  // namespace tailrun

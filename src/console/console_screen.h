@@ -45,5 +45,12 @@ void ClearScreen();
 void SetForeground(uint8_t colour);
 void SetBackground(uint8_t colour);
 void SetTitle(const std::string& title);
+// Whether the first pending console input event is a key event (pressed or
+// released); any other event discards all pending input.
+bool KeyPressed();
+// The next key pressed, as a signed 16-bit code: the character, or minus
+// the scan code for keys without one; 0 when no key is waiting. With
+// keyMode nonzero, modifier and lock keys are reported too.
+int16_t ReadKey(uint8_t keyMode);
 
 }  // namespace tailrun

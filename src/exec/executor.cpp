@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "runtime/fuzzing.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace tailrun {
 
@@ -31,6 +32,7 @@ void StatementExecutor() {
       return;
     }
     rt.statementStart = cs.pos;
+    if (gStatementHook) [[unlikely]] OnStatement(cs.pos);
 #ifdef TAILRUN_FUZZING
     if (--fuzzing::gStepsLeft < 0) fuzzing::StepsUsedUp();
 #endif

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace tailrun {
 
@@ -27,7 +28,10 @@ bool kw_sleep() {
   return false;
 }
 
-bool kw_end() { platform::ExitProcessNow(0); }
+bool kw_end() {
+  FinishTraceAndProfile();
+  platform::ExitProcessNow(0);
+}
 
 bool kw_randomize() {
   rt.randomSeed = platform::TickCount();
@@ -63,13 +67,6 @@ bool kw_decimal_separator() {
 
 bool kw_doevents() {
   platform::ProcessPendingMessages();
-  return false;
-}
-
-// Nothing is loaded until library calls are available, so there is nothing
-// to forget.
-bool kw_free_library() {
-  EvalText();
   return false;
 }
 

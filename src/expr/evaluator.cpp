@@ -8,6 +8,7 @@
 #include "expr/conversions.h"
 #include "expr/operators.h"
 #include "expr/record_reads.h"
+#include "ffi/library_calls.h"
 #include "objects/object_model.h"
 #include "platform/platform.h"
 #include "runtime/numeric.h"
@@ -244,7 +245,13 @@ void EvalLoop(Eval& e) {
       case TokCallFunctionAt: TokCallFunctionRead(e, true); break;
       case TokCallVariadic: TokCallVariadicRead(e, false); break;
       case TokCallVariadicAt: TokCallVariadicRead(e, true); break;
-      case TokCallLibrary: RaiseUnsupported("library calls are not available in this build");
+      case TokCallLibrary: {
+        uint8_t r = cs.U8();
+        uint8_t kind = ffi::CallLibraryFunction();
+        ffi::PushLibraryResult(e, r, kind);
+        ContinuationCheck();
+        break;
+      }
       case TokRecordField: TokRecordFieldRead(e); break;
       case TokRecordArrayField: TokRecordArrayFieldRead(e); break;
       case TokRecordSize: TokRecordSizeRead(e); break;
@@ -279,9 +286,10 @@ inline int32_t Read32(const uint8_t* p) {
   return v;
 }
 
+// A string result leaves the numeric output as it was: 0.0, or what a
+// token stored there directly.
 uint8_t Finish(Eval& e, double& numOut, std::string* strOut) {
   if (e.kind == 1) {
-    numOut = 0.0;
     if (strOut && e.LiveStrings() > 0) *strOut = std::move(e.Str(0));
   } else {
     numOut = e.num[0];
@@ -300,6 +308,9 @@ void TakeNumbers(Eval& e, const double* num, int n) {
 // loop left pending.
 [[gnu::noinline]] uint8_t ContinueInFull(const double* num, int n, double& numOut, std::string* strOut) {
   Eval e;
+  numOut = 0.0;
+  e.numOut = &numOut;
+  e.strOut = strOut;
   TakeNumbers(e, num, n);
   EvalLoop(e);
   return Finish(e, numOut, strOut);
@@ -309,6 +320,9 @@ void TakeNumbers(Eval& e, const double* num, int n) {
 // pushed, the continuation check runs, and the full loop goes on.
 [[gnu::noinline]] uint8_t ContinueWithTextResult(const double* num, int n, double& numOut, std::string* strOut) {
   Eval e;
+  numOut = 0.0;
+  e.numOut = &numOut;
+  e.strOut = strOut;
   TakeNumbers(e, num, n);
   e.PushStr(rt.results.str[0]);
   ContinuationCheck();
@@ -539,6 +553,14 @@ const std::string* LoneTextVariable() {
   const std::string& s = rt.storage.TextScalar(Read16(p + 2));
   cs.pos += 5;
   return &s;
+}
+
+uint8_t ContinueAfterText(const std::string& first, double& numOut, std::string& strOut) {
+  Eval e;
+  e.PushStr(first);
+  EvalLoop(e);
+  strOut.clear();
+  return Finish(e, numOut, &strOut);
 }
 
 void EvalText(std::string& out) {

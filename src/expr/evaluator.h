@@ -35,6 +35,11 @@ class Eval {
   int nnum = 0;
   int nstr = 0;
   uint8_t kind = 1;  // ResultKind: 1 string, 0 number
+  // The outputs of the evaluation, for the few tokens that store into them
+  // directly (the data read, the line input); strOut is null when only the
+  // number is wanted.
+  double* numOut = nullptr;
+  std::string* strOut = nullptr;
 
   std::string& Str(int i) { return *std::launder(reinterpret_cast<std::string*>(strBuf + i * sizeof(std::string))); }
 
@@ -91,6 +96,9 @@ void EvalText(std::string& out);
 // returns null.
 const std::string* LoneTextVariable();
 std::string EvalText();
+// Evaluates the rest of an expression whose first operand, a text, has
+// already been read and is passed in; returns ResultKind.
+uint8_t ContinueAfterText(const std::string& first, double& numOut, std::string& strOut);
 // Evaluates into both outputs and returns the kind.
 inline uint8_t EvalValue(double& n, std::string& s) { return ExpressionEvaluator(n, s); }
 

@@ -323,7 +323,10 @@ void StReadNum(const SelectorCall& c, Eval& e) {
   int64_t w = width < 0 ? -static_cast<int64_t>(width) : width;
   TStream& s = StreamOf(c);
   uint8_t b[8] = {};
-  s.Read(b, std::min<int64_t>(w, 8));
+  // The width's bytes: codes 3 and 5 are 2 and 4 bytes like 2 and 4;
+  // other codes take that many bytes, at most 8.
+  static constexpr int64_t kBytes[9] = {0, 1, 2, 2, 4, 4, 4, 7, 8};
+  s.Read(b, w <= 8 ? kBytes[w] : 8);
   double v;
   switch (w) {
     case 1: v = b[0]; break;
@@ -408,6 +411,20 @@ void MsWriteSize(const SelectorCall& c) {
 }
 
 void MsWriteClear(const SelectorCall& c) { MemoryStreamOf(c).Clear(); }
+
+// WriteBinStr of memory streams goes in chunks of at most 32000 bytes; an
+// error ends the chunks silently.
+void MsWriteBinStr(const SelectorCall& c) {
+  std::string text = ArgText();
+  int32_t n = ArgRounded();
+  TMemoryStream& s = MemoryStreamOf(c);
+  const int64_t size = static_cast<int64_t>(text.size());
+  try {
+    for (int64_t remaining = n, offset = 0; remaining > 0 && offset < size; remaining -= 32000, offset += 32000)
+      s.WriteBuffer(text.data() + offset, std::min({remaining, int64_t{32000}, size - offset}));
+  } catch (const RuntimeError&) {
+  }
+}
 
 void MsReadMemory(const SelectorCall& c, Eval& e) {
   e.PushNum(static_cast<double>(reinterpret_cast<uintptr_t>(MemoryStreamOf(c).Memory())));

@@ -32,4 +32,20 @@ void ConsoleWriteCells(int column, int row, int width, int height, const Console
 void ConsoleFill(uint16_t attr);
 void ConsoleSetTitle(const std::string& title);
 
+// One console input event as the key reader sees it.
+struct ConsoleInputEvent {
+  bool isKey = false;
+  bool keyDown = false;
+  uint8_t ch = 0;
+  uint16_t scanCode = 0;
+  uint32_t controlState = 0;
+};
+// Looks at the first pending console input event without taking it; false
+// when there is none.
+bool ConsolePeekInput(ConsoleInputEvent& e);
+// Takes the first pending event; false when there is none.
+bool ConsoleReadInput(ConsoleInputEvent& e);
+// Discards all pending console input.
+void ConsoleFlushInput();
+
 }  // namespace tailrun::platform

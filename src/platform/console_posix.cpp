@@ -15,5 +15,8 @@ void ConsoleReadCells(int, int, int width, int height, ConsoleCell* cells) {
 void ConsoleWriteCells(int, int, int, int, const ConsoleCell*) {}
 void ConsoleFill(uint16_t) {}
 void ConsoleSetTitle(const std::string&) {}
+bool ConsolePeekInput(ConsoleInputEvent&) { return false; }
+bool ConsoleReadInput(ConsoleInputEvent&) { return false; }
+void ConsoleFlushInput() {}
 
 }  // namespace tailrun::platform

@@ -87,4 +87,36 @@ void ConsoleSetTitle(const std::string& title) {
   if (gOpen) SetConsoleTitleA(title.c_str());
 }
 
+namespace {
+void FromRecord(const INPUT_RECORD& r, ConsoleInputEvent& e) {
+  e = ConsoleInputEvent{};
+  if (r.EventType != KEY_EVENT) return;
+  e.isKey = true;
+  e.keyDown = r.Event.KeyEvent.bKeyDown != 0;
+  e.ch = static_cast<uint8_t>(r.Event.KeyEvent.uChar.AsciiChar);
+  e.scanCode = r.Event.KeyEvent.wVirtualScanCode;
+  e.controlState = r.Event.KeyEvent.dwControlKeyState;
+}
+}  // namespace
+
+bool ConsolePeekInput(ConsoleInputEvent& e) {
+  INPUT_RECORD r;
+  DWORD n = 0;
+  if (!gOpen || !PeekConsoleInputA(gIn, &r, 1, &n) || n == 0) return false;
+  FromRecord(r, e);
+  return true;
+}
+
+bool ConsoleReadInput(ConsoleInputEvent& e) {
+  INPUT_RECORD r;
+  DWORD n = 0;
+  if (!gOpen || !ReadConsoleInputA(gIn, &r, 1, &n) || n == 0) return false;
+  FromRecord(r, e);
+  return true;
+}
+
+void ConsoleFlushInput() {
+  if (gOpen) FlushConsoleInputBuffer(gIn);
+}
+
 }  // namespace tailrun::platform

@@ -9,9 +9,10 @@
 
 namespace tailrun::platform {
 
-// A message box with the style bits; returns the pressed button's code
-// when it is closed. Without a caption it carries the application's title
-// (the executable's name without folder and extension).
+// A message box with the style bits; returns the code of the button that
+// closed it (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No).
+// Without a caption it carries the application's title (the executable's
+// name without folder and extension).
 int ShowMessageBox(const std::string& text, const std::string* caption, uint32_t style);
 
 // The message dialog: an icon for the kind (0 warning, 1 error,

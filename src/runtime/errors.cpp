@@ -22,6 +22,8 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::FileOpen: return "EFOpenError";
     case ErrorKind::StreamWrite: return "EWriteError";
     case ErrorKind::AccessViolation: return "EAccessViolation";
+    case ErrorKind::External: return "EExternalException";
+    case ErrorKind::Registry: return "ERegistryException";
   }
   return "Exception";
 }

@@ -26,6 +26,8 @@ enum class ErrorKind : uint8_t {
   FileOpen,        // file open error (streams)
   StreamWrite,     // stream write error
   AccessViolation, // a raw address that is not readable or writable
+  External,        // another processor exception inside a library function
+  Registry,        // a registry read or write failed
 };
 
 // The class name the standard report shows for a kind ("EInOutError", ...).

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "runtime/errors.h"
+#include "runtime/signed_tail.h"
 #include "runtime/state.h"
 
 namespace tailrun {
@@ -25,7 +26,14 @@ bool ReadImageFromFile(const std::string& path, std::vector<uint8_t>& image) {
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
   if (!f) RaiseInOut(2, "cannot open the program file " + path);
   if (std::fseek(f.get(), 0, SEEK_END) != 0) RaiseInOut(25, "cannot seek in the program file");
-  long size = std::ftell(f.get());
+  long fileSize = std::ftell(f.get());
+  if (fileSize < 0) RaiseInOut(25, "cannot seek in the program file");
+  // A signed executable ends with its certificate table: the image ends
+  // before it.
+  std::FILE* file = f.get();
+  long size = static_cast<long>(AppendedDataEnd(static_cast<uint64_t>(fileSize), [file](uint64_t at, void* to, size_t n) {
+    return std::fseek(file, static_cast<long>(at), SEEK_SET) == 0 && std::fread(to, 1, n, file) == n;
+  }));
   if (size < 4) return false;
   uint8_t tail[4];
   if (std::fseek(f.get(), size - 4, SEEK_SET) != 0 || std::fread(tail, 1, 4, f.get()) != 4)

@@ -5,9 +5,11 @@
 
 #include "console/console_screen.h"
 #include "exec/executor.h"
+#include "objects/socket_layer.h"
 #include "platform/platform.h"
 #include "runtime/image_loader.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace tailrun {
 
@@ -30,17 +32,22 @@ void RunMainBlock() {
     StatementExecutor();
     gRunning = false;
   }
+  FinishTraceAndProfile();  // while the image is there to name the statements
   ShutdownRuntime();
+  StopSocketLayer();
 }
 
 template <typename Body>
 int Guarded(Body body) {
   try {
     body();
+    FinishTraceAndProfile();
     return 0;
   } catch (const RuntimeError& e) {
+    FinishTraceAndProfile();
     Report(e);
   } catch (const std::bad_alloc&) {
+    FinishTraceAndProfile();
     Report(RuntimeError(ErrorKind::OutOfMemory, "Out of memory"));
   }
   gRunning = false;
@@ -60,7 +67,9 @@ int RunProgramFile(const std::string& path) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
+    StartSocketLayer();
     if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
+    StartTraceAndProfile();
     RunMainBlock();
   });
 }
@@ -69,8 +78,10 @@ int RunImage(std::vector<uint8_t> image) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
+    StartSocketLayer();
     rt.code.Assign(std::move(image));
     IndexProgramImage();
+    StartTraceAndProfile();
     RunMainBlock();
   });
 }

@@ -3,6 +3,8 @@
 #include "events/event_registers.h"
 #include "exec/print_format.h"
 #include "objects/object_model.h"
+#include "ffi/callbacks.h"
+#include "ffi/library_calls.h"
 #include "platform/platform.h"
 
 namespace tailrun {
@@ -35,9 +37,12 @@ void InitRuntime() {
   rt.keyMode = 0;
   rt.isConsole = platform::IsConsoleProcess();
   ResetEventRegisters();
+  ffi::ResetLibraries();
+  ffi::gCallbacks.Reset();
 }
 
 void ShutdownRuntime() {
+  ffi::ReleaseLibraries();
   ClosePrinterFile();
   rt.code.Clear();
   ResetObjects();

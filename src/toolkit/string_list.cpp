@@ -9,7 +9,7 @@
 namespace tailrun {
 
 namespace {
-[[noreturn]] void RaiseSortedList() { RaiseError(ErrorKind::ListIndex, "Operation not allowed on sorted string list"); }
+[[noreturn]] void RaiseSortedList() { RaiseError(ErrorKind::ListIndex, "Operation not allowed on sorted list"); }
 
 unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 }  // namespace

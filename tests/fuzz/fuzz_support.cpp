@@ -1,9 +1,12 @@
 // The platform seam of the fuzz targets. Nothing an image does may leave the
 // process: no files or directories are touched, nothing is written to the
 // standard channels, the environment stays as it is, sleeps return at once,
-// the clock is a counter (so that runs repeat exactly) and the end statement
-// unwinds to the harness instead of ending the fuzzer.
+// the clock is a counter (so that runs repeat exactly), no socket is ever
+// made or looked up, and the end statement unwinds to the harness instead of
+// ending the fuzzer.
 #include "fuzz_support.h"
+
+#include <arpa/inet.h>
 
 #include <sanitizer/allocator_interface.h>
 #include <sys/resource.h>
@@ -13,6 +16,7 @@
 #include "platform/file_handles.h"
 #include "platform/memory_access.h"
 #include "platform/platform.h"
+#include "platform/sockets.h"
 #include "runtime/errors.h"
 #include "runtime/fuzzing.h"
 
@@ -60,6 +64,30 @@ void StreamFileClose(FileHandle) {}
 bool CopyFromAddress(void*, uintptr_t, size_t) { return false; }
 bool CopyToAddress(uintptr_t, const void*, size_t) { return false; }
 uintptr_t ModuleInstance() { return 0x400000; }
+
+// Sockets: nothing reaches the network. No socket can be made; a handle the
+// image invents receives nothing (as from a closed peer) and fails the rest.
+void SocketsStartup() {}
+void SocketsCleanup() {}
+int32_t SocketOpen(int32_t, int32_t, int32_t) { return -1; }
+int32_t SocketBind(int32_t, const SocketAddress&) { return -1; }
+int32_t SocketListen(int32_t, int32_t) { return -1; }
+int32_t SocketAccept(int32_t) { return -1; }
+int32_t SocketConnect(int32_t, const SocketAddress&) { return -1; }
+int32_t SocketSend(int32_t, const char*, int32_t) { return -1; }
+int32_t SocketReceive(int32_t, char*, int32_t, bool) { return 0; }
+int32_t SocketClose(int32_t) { return -1; }
+int32_t SocketsReadable(const int32_t*, int) { return -1; }
+bool SocketPeerAddress(int32_t, uint32_t&) { return false; }
+bool ParseDottedAddress(const std::string& text, uint32_t& addressNet) {
+  in_addr_t a = inet_addr(text.c_str());
+  if (a == INADDR_NONE) return false;
+  addressNet = a;
+  return true;
+}
+bool LookupHost(const std::string&, uint32_t&, std::string&) { return false; }
+std::string LocalHostName() { return "fuzzhost"; }
+bool SocketAsyncSelect(int32_t, uintptr_t, uint32_t, int32_t) { return false; }
 
 }  // namespace tailrun::platform
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exec/executor.h"
+#include "exec/frames.h"
 #include "objects/object_model.h"
 #include "objects/rect_records.h"
 #include "objects/string_lists.h"
@@ -132,6 +133,51 @@ TEST(ObjectModel, ReaderWithoutARowPushesNothing) {
   PropertyReader(kList, 0, 1, e);  // ItemCount
   EXPECT_EQ(e.nnum, 1);
   EXPECT_EQ(e.num[0], 0);
+}
+
+}  // namespace
+}  // namespace tailrun::test
+
+namespace tailrun::test {
+namespace {
+
+// Object operands and reference arguments: by index, by parameter slot and
+// by array element.
+TEST(ObjectModel, OperandsNameObjectsThreeWays) {
+  RunProgram(DeclareArray(kObjStringList, 2, {{-9999, 3}}));
+  // Frame 0 is the running body; its slot 1 holds string list 53.
+  rt.frames.depth = 1;
+  SetRefSlot(0, 1, RefSlot{kObjStringList, 53});
+  struct Case {
+    Bytes bytes;
+    bool reference;
+    ObjectRef want;
+  } cases[] = {
+      {Bytes().U8(8).U8(74).I16(7), false, {74, 7}},
+      {Bytes().U8(12).U8(74).U8(1), false, {74, 53}},
+      {Bytes().U8(29).U8(74).I16(2).U8(1).ENum(2), false, {74, 53}},
+      {Bytes().U8(74).U8(8).I16(7), true, {74, 7}},
+      {Bytes().U8(74).U8(12).U8(1), true, {74, 53}},
+      {Bytes().U8(74).U8(29).I16(2).U8(1).ENum(3), true, {74, 54}},
+  };
+  for (const Case& c : cases) {
+    Bytes b = c.bytes;
+    b.U8(0xAB);
+    rt.code.Assign(b.b);
+    ObjectRef r = c.reference ? ReadReferenceArgument(true) : ReadObjectOperand();
+    EXPECT_EQ(r.type, c.want.type);
+    EXPECT_EQ(r.index, c.want.index);
+    EXPECT_EQ(rt.code.data[rt.code.pos], 0xAB);
+  }
+  // Without elements, kind 29 is an index like any other kind.
+  rt.code.Assign(Bytes().U8(74).U8(29).I16(2).U8(0xAB).b);
+  EXPECT_EQ(ReadReferenceArgument(false).index, 2);
+  EXPECT_EQ(rt.code.data[rt.code.pos], 0xAB);
+  rt.frames.depth = 0;
+  // ObjectLookup knows only types that keep a list.
+  EXPECT_NO_THROW(ObjectLookup(kObjStringList, 54));
+  EXPECT_THROW(ObjectLookup(kObjRect, 0), RuntimeError);
+  EXPECT_THROW(ObjectLookup(kObjForm, 0), RuntimeError);
 }
 
 }  // namespace

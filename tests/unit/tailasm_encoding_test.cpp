@@ -121,6 +121,17 @@ const Case kStatements[] = {
     {".bytes 02 0a0b", "02 0a 0b"},
     {"continue", "21"},
     {"restore -1", "00 39 ff ff ff ff"},
+    // library calls: names, count byte, result kind (function only), arguments
+    {"library_proc \"k.dll\" \"F\" 2 (k0 \"a\", k7 1)",
+     "00 13 05 00 6b 2e 64 6c 6c 01 00 46 02 00 02 00 01 00 61 0b 07 " L3("01") "0b"},
+    {"library_call \"k\" \"F\" 254 3 (ref 68 5)", "00 14 01 00 6b 01 00 46 fe 03 44 05 00"},
+    {"library_call \"k\" \"F\" 3 0 (k3 1, ref 71 -1 2, ref 30 2)",
+     "00 14 01 00 6b 01 00 46 03 00 03 " L3("01") "0b 47 ff ff 02 1e 02 00"},
+    {"library_proc \"k\" \"F\" 255 ()", "00 13 01 00 6b 01 00 46 ff"},
+    {"let 3 0 [calllib 3 \"k\" \"F\" 0 3 () continue { leave }]",
+     "01 03 00 00 11 03 01 00 6b 01 00 46 00 03 21 22 0b"},
+    {"let 3 0 [fn callback_address 1234 2 fn library_handle \"k\" add]",
+     "01 03 00 00 06 6a d2 04 00 00 02 06 6c 02 00 01 00 6b 0b 36 0b"},
 };
 
 TEST(TailasmEncoding, StatementsEncodeAsTheirLayouts) {
@@ -195,6 +206,12 @@ const ErrorCase kErrors[] = {
     {"let 3 0 ~", "found '~'"},
     {"let 3 0 (p30.1)", "names an object"},
     {"call_at 1 (k7 1", "never closed"},
+    {"library_proc \"k\" \"F\" 2 (k3 1)", "the count byte gives more arguments than are written"},
+    {"library_proc \"k\" \"F\" 1 (k3 1, k3 2)", "the count byte gives 1 arguments; expected ')'"},
+    {"library_proc \"k\" \"F\" 1 (ref 68 1)", "the short form (count 0..2) has no reference arguments"},
+    {"library_proc \"k\" \"F\" 3 (k68 1, k3 2, k3 3)", "kind 68 takes a record or object number"},
+    {"library_call \"k\" \"F\" 254 3 (ref 7 1)", "kinds below 30 take an expression"},
+    {"library_proc k \"F\" 0 ()", "expected a string"},
 };
 
 TEST(TailasmErrors, NameTheLineAndTheFault) {

@@ -35,6 +35,23 @@ void ExpectRoundTrip(const std::vector<uint8_t>& img, DumpStats* stats = nullptr
 
 // Sample programs: together they use every layout letter and special layout.
 const char* const kSamples[] = {
+    R"(; library calls and callbacks
+.sub cb
+    result (p3.0 + p3.1)
+    end_sub
+.endsub
+.main
+    library_proc "user32.dll" "MessageBeep" 1 (k3 0)
+    continue
+    print "in the continuation" 0
+    leave
+    library_call "kernel32.dll" "MulDiv" 3 3 (k3 10, k3 20, k3 3)
+    library_call "k\x01" "" 254 0 (ref 68 -1 2)
+    library_proc "k" "F" 241 (k0 "a", k1 1, k2 2, k3 3, k4 4, k5 5, k6 6, k7 7, k8 "x", ref 68 1, ref 71 50, ref 30 0, k29 1, ref 255 -1 0)
+    let 3 0 [calllib 3 "tailtest.dll" "InvokeCallback" 3 3 (k3 [fn callback_address cb 2], k3 2, k3 (1 + 2)) continue { print 1 0 leave }]
+    let 3 1 [fn library_handle "user32.dll" fn callback_address 99 7 add]
+    free_library ("user" + "32")
+)",
     R"(; blocks, names and labels
 .sub greet
     print p0.0 0
@@ -193,6 +210,11 @@ TEST(TailasmRoundTrip, ProgramsUnderTests) {
     SCOPED_TRACE(entry.path().string());
     std::ifstream in(entry.path(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The free ports tests/run_programs puts in place of @@PORTn@@.
+    for (int n = 1; n <= 3; ++n) {
+      std::string mark = "@@PORT" + std::to_string(n) + "@@";
+      for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), std::to_string(41000 + n));
+    }
     try {
       std::vector<uint8_t> img = AssembleText(text, entry.path().string(), entry.path().parent_path().string());
       DumpStats stats;
@@ -307,6 +329,15 @@ class Generator : public Walker {
     if (m == kAbsentMarker) m = 1;
     E8(m);
     return true;
+  }
+  void ListOpen() override {}
+  void ListNext(int) override {}
+  void ListClose() override {}
+  int LibraryArgKind(bool general) override {
+    static const int kKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 29, 30, 68, 71, 255};
+    int k = kKinds[Pick(sizeof kKinds / sizeof kKinds[0])];
+    E8(k);
+    return k;
   }
   int BuiltinCode() override {
     const auto& rows = GetTables().builtins.rows();

@@ -436,6 +436,54 @@ int EncodeWalker::Selector(int type, bool reader) {
   return sel;
 }
 
+void EncodeWalker::ListOpen() {
+  p_.Expect("(", "to open the argument list");
+  listCount_ = 0;
+}
+
+void EncodeWalker::ListNext(int index) {
+  if (index > 0) {
+    if (!p_.AtPunct(",")) p_.Fail("the count byte gives more arguments than are written; expected ','");
+    p_.Next();
+  }
+  if (p_.AtPunct(")")) p_.Fail("the count byte gives more arguments than are written");
+  listCount_ = index + 1;
+}
+
+void EncodeWalker::ListClose() {
+  if (!p_.AtPunct(")"))
+    p_.Fail("the count byte gives " + std::to_string(listCount_) + " arguments; expected ')'");
+  p_.Next();
+}
+
+int EncodeWalker::LibraryArgKind(bool general) {
+  const Token& t = p_.Peek();
+  if (t.kind == Tok::Ident && t.text == "ref") {
+    p_.Next();
+    const Token& kt = p_.Peek();
+    int k = static_cast<int>(p_.ParseInt(0, 255, "argument kind"));
+    if (!IsLibraryReferenceKind(k, general))
+      p_.FailAt(kt, general ? "kinds below 30 take an expression; write k" + std::to_string(k) + " EXPR"
+                            : std::string("the short form (count 0..2) has no reference arguments"));
+    p_.Emit8(k);
+    return k;
+  }
+  if (t.kind == Tok::Ident && t.text.size() >= 2 && t.text[0] == 'k' && t.text[1] >= '0' && t.text[1] <= '9') {
+    auto v = ParseUnsigned(std::string_view(t.text).substr(1));
+    if (v) {
+      if (*v > 255) p_.Fail("argument kind out of range 0..255");
+      int k = static_cast<int>(*v);
+      if (IsLibraryReferenceKind(k, general))
+        p_.Fail("kind " + std::to_string(k) + " takes a record or object number; write ref " + std::to_string(k) +
+                " NUMBER");
+      p_.Next();
+      p_.Emit8(k);
+      return k;
+    }
+  }
+  p_.Fail("expected a library argument (kN EXPR or ref K NUMBER), found " + Parser::Describe(t));
+}
+
 void EncodeWalker::OnUnknown(bool whole) {
   if (!statementLevel_) return;  // inside [ ], #NN bytes follow as tokens
   if (p_.AtIdent(".bytes")) {

@@ -132,11 +132,16 @@ class EncodeWalker : public Walker {
   bool RepeatNext(int index) override;
   int BuiltinCode() override;
   int Selector(int type, bool reader) override;
+  void ListOpen() override;
+  void ListNext(int index) override;
+  void ListClose() override;
+  int LibraryArgKind(bool general) override;
 
  protected:
   void OnUnknown(bool whole) override;
 
  private:
+  int listCount_ = 0;
   // "m=N": an explicit marker; returns -1 when not written.
   int ExplicitMarker(const char* letter);
   Parser& p_;

@@ -2,6 +2,10 @@
 
 #include "image.h"
 
+#include <cstring>
+
+#include "runtime/signed_tail.h"
+
 namespace tailasm {
 namespace {
 
@@ -36,9 +40,16 @@ std::vector<uint8_t> ExtractImage(const std::vector<uint8_t>& file) {
   if (file.size() >= 8) {
     bool executable = (file[0] == 'M' && file[1] == 'Z') ||
                       (file[0] == 0x7f && file[1] == 'E' && file[2] == 'L' && file[3] == 'F');
-    uint32_t n = ReadU32(file, file.size() - 4);
-    if (executable && n > 0 && n <= file.size() - 4) {
-      auto end = file.end() - 4;
+    // A signed executable: the image ends before the certificate table.
+    const size_t tail = static_cast<size_t>(
+        tailrun::AppendedDataEnd(file.size(), [&file](uint64_t at, void* to, size_t n) {
+          if (at > file.size() || file.size() - at < n) return false;
+          std::memcpy(to, file.data() + at, n);
+          return true;
+        }));
+    uint32_t n = tail >= 4 ? ReadU32(file, tail - 4) : 0;
+    if (executable && n > 0 && n <= tail - 4) {
+      auto end = file.begin() + static_cast<std::ptrdiff_t>(tail) - 4;
       return std::vector<uint8_t>(end - static_cast<std::ptrdiff_t>(n), end);
     }
   }

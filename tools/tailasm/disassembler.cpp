@@ -1,5 +1,6 @@
 #include "disassembler.h"
 
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -13,6 +14,7 @@ namespace tailasm {
 namespace {
 
 constexpr size_t kBytesPerLine = 16;
+constexpr size_t kProfileColumn = 44;  // where the profile notes start
 
 enum class BlockKind { Sub, Resource, Data, Main, RawTail };
 
@@ -82,15 +84,12 @@ void RawLines(std::string& out, const std::vector<uint8_t>& img, size_t from, si
 
 class Dumper {
  public:
-  Dumper(const std::vector<uint8_t>& img) : img_(img), blocks_(WalkBlocks(img)) {
-    for (const Block& b : blocks_) {
-      if (b.kind != BlockKind::Sub) continue;
-      uint32_t addr = static_cast<uint32_t>(b.kindPos + 1);
-      std::string name = "sub" + std::to_string(addr);
-      subNames_[addr] = name;
-      subsByName_[name] = addr;
-    }
+  Dumper(const std::vector<uint8_t>& img)
+      : img_(img), blocks_(WalkBlocks(img)), subNames_(SubroutineNames(img.data(), img.size())) {
+    for (const auto& [addr, name] : subNames_) subsByName_[name] = addr;
   }
+
+  void SetProfile(const ProfileCounts* profile) { profile_ = profile; }
 
   std::string Run(DumpStats* stats) {
     for (const Block& b : blocks_) {
@@ -103,7 +102,9 @@ class Dumper {
       std::string text = Render(labels);
       if (Reproduces(text)) {
         if (stats) stats->rawRegions = CountRaw();
-        return text;
+        if (!profile_) return text;
+        showProfile_ = true;
+        return Render(labels);
       }
     }
     if (stats) stats->wholeRaw = true;
@@ -231,6 +232,17 @@ class Dumper {
       if (starts.count(t)) labels_.insert(t);
   }
 
+  // "   ; 1000x 0.001234 s" for a statement that ran, padded to a column.
+  std::string ProfileNote(size_t pos, size_t width) const {
+    if (!showProfile_) return "";
+    auto it = profile_->find(static_cast<uint32_t>(pos));
+    if (it == profile_->end()) return "";
+    char note[64];
+    std::snprintf(note, sizeof note, "; %llux %.6f s", static_cast<unsigned long long>(it->second.count),
+                  it->second.seconds);
+    return std::string(width < kProfileColumn ? kProfileColumn - width : 1, ' ') + note;
+  }
+
   void LabelLine(std::string& out, size_t pos, std::set<uint32_t>& printed, bool useLabels) {
     uint32_t p = static_cast<uint32_t>(pos);
     if (useLabels && labels_.count(p) && printed.insert(p).second) out += LabelName(p) + ":\n";
@@ -267,7 +279,7 @@ class Dumper {
         continue;
       }
       if (p.kind == PieceKind::Structured) {
-        out += "    " + text + "\n";
+        out += "    " + text + ProfileNote(p.start, text.size()) + "\n";
       } else {
         size_t first = std::min(p.end, p.tailStart + kBytesPerLine);
         out += "    " + TailText(text, p.tailStart, first) + "\n";
@@ -324,12 +336,15 @@ class Dumper {
   std::map<uint32_t, std::string> subNames_;
   std::map<std::string, uint32_t> subsByName_;
   std::set<uint32_t> labels_;
+  const ProfileCounts* profile_ = nullptr;
+  bool showProfile_ = false;
 };
 
 }  // namespace
 
-std::string Disassemble(const std::vector<uint8_t>& image, DumpStats* stats) {
+std::string Disassemble(const std::vector<uint8_t>& image, DumpStats* stats, const ProfileCounts* profile) {
   Dumper d(image);
+  d.SetProfile(profile);
   return d.Run(stats);
 }
 

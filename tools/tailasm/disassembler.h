@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "profile_file.h"
+
 namespace tailasm {
 
 struct DumpStats {
@@ -14,6 +16,9 @@ struct DumpStats {
   bool wholeRaw = false;  // the structured text did not reproduce the image
 };
 
-std::string Disassemble(const std::vector<uint8_t>& image, DumpStats* stats = nullptr);
+// With a profile, each top-level statement that ran gets its executions and
+// time as a comment at the end of its line (the text still assembles).
+std::string Disassemble(const std::vector<uint8_t>& image, DumpStats* stats = nullptr,
+                        const ProfileCounts* profile = nullptr);
 
 }  // namespace tailasm

@@ -164,6 +164,21 @@ class DecodeWalker : public Walker {
     Put(info.row ? info.name : Num(sel));
     return sel;
   }
+  void ListOpen() override { Put("("); }
+  void ListNext(int index) override {
+    if (index > 0) Put(",");
+  }
+  void ListClose() override { Put(")"); }
+  int LibraryArgKind(bool general) override {
+    int k = r_.U8();
+    if (IsLibraryReferenceKind(k, general)) {
+      Put("ref");
+      Put(Num(k));
+    } else {
+      Put("k" + Num(k));
+    }
+    return k;
+  }
   int BuiltinCode() override {
     int c = r_.U8();
     const Row* row = GetTables().builtins.ByCode(c);
@@ -324,6 +339,34 @@ StatementText DecodeStatement(Reader& r, DecodeContext& ctx, int depth, bool nes
   }
   st.text = std::move(w.out);
   return st;
+}
+
+std::map<uint32_t, std::string> SubroutineNames(const uint8_t* image, size_t size) {
+  std::map<uint32_t, std::string> names;
+  size_t pos = 0;
+  while (pos < size && image[pos] == kSubroutineBlock && size - pos >= 5) {
+    uint32_t n = image[pos + 1] | (image[pos + 2] << 8) | (image[pos + 3] << 16) |
+                 (static_cast<uint32_t>(image[pos + 4]) << 24);
+    if (n < 4 || n > size - pos - 1) break;
+    uint32_t addr = static_cast<uint32_t>(pos + 1);
+    names[addr] = "sub" + std::to_string(addr);
+    pos += 1 + n;
+  }
+  return names;
+}
+
+std::string StatementLine(const uint8_t* image, size_t size, uint32_t pos,
+                          const std::map<uint32_t, std::string>* subNames) {
+  if (pos >= size) return "(past the end of the image)";
+  Reader r{image, pos, size};
+  DecodeContext ctx;
+  ctx.subNames = subNames;
+  try {
+    StatementText st = DecodeStatement(r, ctx, 0, false);
+    return st.unknownTail ? st.text + " ..." : st.text;
+  } catch (const DecodeFail&) {
+    return ".bytes " + HexBytes(image + pos, 1) + " ...";
+  }
 }
 
 std::string DecodeDataItem(Reader& r, DecodeContext& ctx) {

@@ -67,6 +67,16 @@ struct StatementText {
 // block, where an unknown tail cannot be written (throws DecodeFail instead).
 StatementText DecodeStatement(Reader& r, DecodeContext& ctx, int depth, bool nested);
 
+// The names the disassembler gives the subroutine blocks at the start of an
+// image ("sub" and the block's CodeAddress), by CodeAddress.
+std::map<uint32_t, std::string> SubroutineNames(const uint8_t* image, size_t size);
+
+// The statement at pos as one line of text, for the runtime's trace and
+// profile: what DecodeStatement prints, "..." after a prefix whose rest the
+// tables do not describe, or the opcode byte as .bytes.
+std::string StatementLine(const uint8_t* image, size_t size, uint32_t pos,
+                          const std::map<uint32_t, std::string>* subNames);
+
 // One data item at r.pos ("text ..." or "item TAG E"). Throws DecodeFail.
 std::string DecodeDataItem(Reader& r, DecodeContext& ctx);
 

@@ -44,6 +44,20 @@
 //   @rafield     w record-array number, S, then the field.
 //                A field: b field type, w field number, S for types 14..21.
 //   @rsize       b form, w number, S unless the form is 37.
+//   @libcall     a library function call: uint16 length and the library
+//                name, the same for the function name, b count C, b result
+//                kind, then the arguments (a list of its own, its length
+//                given by C): C 0..2 short form, each b kind and E; C 3..200
+//                general form with C arguments, C 201..255 with 255 - C;
+//                there a kind below 30 is followed by E, a kind of 30 and
+//                above by w number and, when that is -1, b slot.
+//   @libproc     the same without the result kind.
+//   @array_operand  b form; form 12: b slot, b element type; other forms:
+//                b element type, w array number. Then E (the dimension).
+//   @var_operand b form, w number, b type; S unless the form is 1.
+//   @variant_operand  b form; form 1: w number; form 3: w number, S;
+//                form 12: b kind, b slot, and S unless the kind is 9;
+//                other forms: nothing.
 //
 // Objects (the selector rows of src/objects/families.def):
 //   @object      b type, w index, then the selector (below).
@@ -58,10 +72,12 @@
 //   @ref         a reference argument: b type, b kind; kind 12: b slot;
 //                other kinds: w index.
 //   @ref_elem    the same, with S after the w for kind 29.
-//   @array_operand   b form, b element type, w array (form 3) or b slot
+//   @stream_array    b form, b element type, w array (form 3) or b slot
 //                (other forms), S, E count.
 //   @field_operand   b kind; kinds 37 and 38: w record, S (kind 38 only),
 //                b field type, w field; other kinds: nothing more.
+//   @byte_array  w byte-array variable number; -1: b slot of the current
+//                frame's references that holds it.
 #include "layout.h"
 
 #include <cctype>
@@ -75,8 +91,9 @@ constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "lo
                                           "fill_array", "literal", "builtin", "param",
                                           "record", "record_element", "record_copy",
                                           "record_element_copy", "rfield", "rafield", "rsize",
+                                          "array_operand", "var_operand", "variant_operand",
                                           "object", "object_element", "prop", "aprop", "objop", "ref",
-                                          "ref_elem", "array_operand", "field_operand"};
+                                          "ref_elem", "stream_array", "field_operand", "libcall", "libproc", "byte_array"};
 
 struct LayoutParser {
   std::string_view s;
@@ -374,6 +391,59 @@ void WalkRecordSize(Walker& w) {
   if (form != 37) WalkSubscripts(w);
 }
 
+void WalkLibraryCall(Walker& w, bool function) {
+  w.Text16();  // library
+  w.Text16();  // function
+  int count = w.Byte();
+  if (w.stopped) return;
+  if (function) w.Byte();  // result kind
+  const bool general = IsGeneralLibraryCount(count);
+  const int n = LibraryArgCount(count);
+  w.ListOpen();
+  for (int i = 0; i < n && !w.stopped; ++i) {
+    w.ListNext(i);
+    int kind = w.LibraryArgKind(general);
+    if (IsLibraryReferenceKind(kind, general)) {
+      if (w.Word() == -1) w.Byte();  // the caller's reference slot
+    } else {
+      w.Expr();
+    }
+  }
+  if (!w.stopped) w.ListClose();
+}
+
+void WalkArrayOperand(Walker& w) {
+  if (w.Byte() == 12) {
+    w.Byte();  // slot
+    w.Byte();  // element type
+  } else {
+    w.Byte();  // element type
+    w.Word();
+  }
+  w.Expr();
+}
+
+void WalkVarOperand(Walker& w) {
+  int form = w.Byte();
+  w.Word();
+  w.Byte();  // type
+  if (form != 1) WalkSubscripts(w);
+}
+
+void WalkVariantOperand(Walker& w) {
+  int form = w.Byte();
+  if (form == 1) {
+    w.Word();
+  } else if (form == 3) {
+    w.Word();
+    WalkSubscripts(w);
+  } else if (form == 12) {
+    int kind = w.Byte();
+    w.Byte();  // slot
+    if (kind != 9) WalkSubscripts(w);
+  }
+}
+
 void WalkObject(Walker& w, bool element, bool reader) {
   int type = w.Byte();
   w.Word();
@@ -403,7 +473,7 @@ void WalkReference(Walker& w, bool elements) {
   if (elements && kind == 29) WalkSubscripts(w);
 }
 
-void WalkArrayOperand(Walker& w) {
+void WalkStreamArray(Walker& w) {
   int form = w.Byte();
   w.Byte();  // element type
   if (form == 3) w.Word();
@@ -419,6 +489,10 @@ void WalkFieldOperand(Walker& w) {
   if (kind == 38) WalkSubscripts(w);
   w.Byte();  // field type
   w.Word();  // field number
+}
+
+void WalkByteArray(Walker& w) {
+  if (w.Word() == -1) w.Byte();  // slot
 }
 
 void WalkSpecial(Walker& w, const std::string& name) {
@@ -438,6 +512,11 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "rfield") WalkRecordField(w);
   else if (name == "rafield") WalkRecordArrayField(w);
   else if (name == "rsize") WalkRecordSize(w);
+  else if (name == "libcall") WalkLibraryCall(w, true);
+  else if (name == "libproc") WalkLibraryCall(w, false);
+  else if (name == "array_operand") WalkArrayOperand(w);
+  else if (name == "var_operand") WalkVarOperand(w);
+  else if (name == "variant_operand") WalkVariantOperand(w);
   else if (name == "object") WalkObject(w, false, false);
   else if (name == "object_element") WalkObject(w, true, false);
   else if (name == "prop") WalkObject(w, false, true);
@@ -445,8 +524,9 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "objop") WalkObjectOperand(w);
   else if (name == "ref") WalkReference(w, false);
   else if (name == "ref_elem") WalkReference(w, true);
-  else if (name == "array_operand") WalkArrayOperand(w);
+  else if (name == "stream_array") WalkStreamArray(w);
   else if (name == "field_operand") WalkFieldOperand(w);
+  else if (name == "byte_array") WalkByteArray(w);
   else w.Unknown(true);
 }
 

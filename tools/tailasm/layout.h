@@ -93,6 +93,14 @@ class Walker {
   // The selector byte of an object of `type` (reader: in an expression,
   // else in a statement); returns it.
   virtual int Selector(int type, bool reader) { return Byte(); }
+  // A list of a count known from an earlier operand: Open, then Next before
+  // item index, then Close.
+  virtual void ListOpen() = 0;
+  virtual void ListNext(int index) = 0;
+  virtual void ListClose() = 0;
+  // The kind byte of one library-call argument; general: the general form,
+  // where kinds 30 and above carry a record or object number.
+  virtual int LibraryArgKind(bool general) = 0;
 
  protected:
   virtual void OnUnknown(bool whole) = 0;
@@ -112,5 +120,11 @@ void WalkSelector(Walker& w, int type, bool reader);
 
 // Kinds of call arguments and parameters.
 inline bool IsReferenceKind(int kind) { return kind == 9 || kind >= 13; }
+
+// Library calls: the count byte selects the form and gives the number of
+// arguments (0..2 short form; 3..200 general; 201..255 general with 255 - C).
+inline bool IsGeneralLibraryCount(int count) { return count > 2; }
+inline int LibraryArgCount(int count) { return count <= 200 ? count : 255 - count; }
+inline bool IsLibraryReferenceKind(int kind, bool general) { return general && kind >= 30; }
 
 }  // namespace tailasm

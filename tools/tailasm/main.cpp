@@ -1,9 +1,9 @@
 // tailasm: assembles, binds and disassembles program images.
 //
 //   tailasm asm PROG.tasm -o PROG.img
-//   tailasm bind PROG.img RUNTIME.exe -o APP.exe [--console]
-//   tailasm build PROG.tasm -o APP.exe [--console] [--runtime PATH]
-//   tailasm dump FILE [-o OUT.tasm]
+//   tailasm bind PROG.img RUNTIME.exe -o APP.exe [--console] [--icon FILE.ico] [--version-info KEY=VALUE]...
+//   tailasm build PROG.tasm -o APP.exe [--console] [--runtime PATH] [--icon ...] [--version-info ...]
+//   tailasm dump FILE [-o OUT.tasm] [--profile PROFILE.txt]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app_resources.h"
 #include "assembler.h"
 #include "binder.h"
 #include "disassembler.h"
+#include "profile_file.h"
 #include "tables.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +48,9 @@ struct Args {
   std::vector<std::string> files;
   std::string output;
   std::string runtime;
+  std::string icon;
+  std::string profile;
+  std::vector<std::pair<std::string, std::string>> versionInfo;
   bool console = false;
 };
 
@@ -53,9 +58,25 @@ Args ParseArgs(int argc, char** argv, int from) {
   Args a;
   for (int i = from; i < argc; ++i) {
     std::string s = argv[i];
-    if (s == "-o" || s == "--runtime") {
+    if (s == "-o" || s == "--runtime" || s == "--icon" || s == "--profile") {
       if (i + 1 >= argc) throw UsageError{s + " needs a value"};
-      (s == "-o" ? a.output : a.runtime) = argv[++i];
+      (s == "-o" ? a.output : s == "--runtime" ? a.runtime : s == "--icon" ? a.icon : a.profile) = argv[++i];
+    } else if (s == "--version-info") {
+      if (i + 1 >= argc) throw UsageError{s + " needs KEY=VALUE"};
+      try {
+        a.versionInfo.push_back(ParseVersionPair(argv[++i]));
+      } catch (const PeError& e) {
+        throw UsageError{e.what()};
+      }
+      // More pairs may follow the first: KEY=VALUE with a known key.
+      while (i + 1 < argc && argv[i + 1][0] != '-') {
+        try {
+          a.versionInfo.push_back(ParseVersionPair(argv[i + 1]));
+          ++i;
+        } catch (const PeError&) {
+          break;
+        }
+      }
     } else if (s == "--console") {
       a.console = true;
     } else if (s.size() > 1 && s[0] == '-') {
@@ -111,14 +132,29 @@ int Run(int argc, char** argv) {
       std::string rt = a.runtime.empty() ? (OwnDirectory(argv[0]) / ".." / "win32" / "tailrun.exe").string() : a.runtime;
       runtime = ReadFile(rt);
     }
+    AppResources res;
+    if (!a.icon.empty()) res.icoFile = ReadFile(a.icon);
+    res.versionInfo = a.versionInfo;
+    try {
+      ApplyAppResources(runtime, res);
+    } catch (const PeError& e) {
+      throw ToolError{"tailasm: " + std::string(e.what())};
+    }
     std::vector<uint8_t> app = Bind(runtime, img, a.console ? Subsystem::Console : Subsystem::Windowed);
+    if (IsPeFile(app)) UpdatePeChecksum(app);
     WriteFile(a.output, app.data(), app.size());
     std::error_code ec;
     fs::permissions(a.output, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add, ec);
   } else if (cmd == "dump") {
-    if (a.files.size() != 1) throw UsageError{"dump FILE [-o OUT.tasm]"};
-    std::string text = Disassemble(ExtractImage(ReadFile(a.files[0])));
+    if (a.files.size() != 1) throw UsageError{"dump FILE [-o OUT.tasm] [--profile PROFILE.txt]"};
+    ProfileCounts counts;
+    if (!a.profile.empty()) {
+      std::vector<uint8_t> p = ReadFile(a.profile);
+      if (!ParseProfile(std::string(p.begin(), p.end()), counts))
+        throw ToolError{"tailasm: '" + a.profile + "' is not a tailrun profile"};
+    }
+    std::string text = Disassemble(ExtractImage(ReadFile(a.files[0])), nullptr, a.profile.empty() ? nullptr : &counts);
     if (a.output.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
     else WriteFile(a.output, text.data(), text.size());
   } else if (cmd == "tables") {
@@ -140,11 +176,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "tailasm: %s\n"
                  "usage: tailasm asm PROG.tasm -o PROG.img\n"
-                 "       tailasm bind PROG.img RUNTIME.exe -o APP.exe [--console]\n"
-                 "       tailasm build PROG.tasm -o APP.exe [--console] [--runtime PATH]\n"
-                 "       tailasm dump FILE [-o OUT.tasm]\n"
-                 "       tailasm tables\n",
-                 e.message.c_str());
+                 "       tailasm bind PROG.img RUNTIME.exe -o APP.exe [--console] [APP OPTIONS]\n"
+                 "       tailasm build PROG.tasm -o APP.exe [--console] [--runtime PATH] [APP OPTIONS]\n"
+                 "       tailasm dump FILE [-o OUT.tasm] [--profile PROFILE.txt]\n"
+                 "       tailasm tables\n"
+                 "APP OPTIONS (a Windows runtime only):\n"
+                 "       --icon FILE.ico           the application's icon\n"
+                 "       --version-info KEY=VALUE ...  version resource texts; keys: %s\n",
+                 e.message.c_str(), VersionKeyList().c_str());
+
     return 2;
   } catch (const ToolError& e) {
     std::fprintf(stderr, "%s\n", e.message.c_str());

@@ -1,0 +1,74 @@
+// The trace functions the event dispatcher calls, and the statement hook's
+// switch: what each value of TAILRUN_TRACE turns on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/trace.h"
+#include "test_bytes.h"
+
+namespace tailrun::test {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct TraceEnv : ::testing::Test {
+  std::string path = ::testing::TempDir() + "tailrun_trace_test.txt";
+  void TearDown() override {
+    FinishTraceAndProfile();
+    unsetenv("TAILRUN_TRACE");
+    unsetenv("TAILRUN_PROFILE");
+    std::remove(path.c_str());
+  }
+};
+
+TEST_F(TraceEnv, EventsOnlyGoToTheFile) {
+  Load(Bytes().U8(0xff));
+  setenv("TAILRUN_TRACE", ("events:" + path).c_str(), 1);
+  StartTraceAndProfile();
+  EXPECT_FALSE(gStatementHook);  // statements are not traced
+  EXPECT_TRUE(gTraceEvents);
+  TraceEvent("Button1.OnClick", 0x120);
+  TraceEvent("Form1.OnPaint", 7);
+  FinishTraceAndProfile();
+  EXPECT_FALSE(gTraceEvents);
+  TraceEvent("after the end", 1);
+  EXPECT_EQ(ReadAll(path), "event Button1.OnClick -> 0x00000120\nevent Form1.OnPaint -> 0x00000007\n");
+}
+
+TEST_F(TraceEnv, WhatEachValueTurnsOn) {
+  struct Case {
+    const char* trace;
+    const char* profile;
+    bool hook, events;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false, false}, {"0", nullptr, false, false}, {"", nullptr, false, false},
+      {"1", nullptr, true, true},       {"events", nullptr, false, true}, {nullptr, "PROFILE", true, false},
+      {"FILE", nullptr, true, true},
+  };
+  for (const Case& c : cases) {
+    Load(Bytes().U8(0xff));
+    if (c.trace) setenv("TAILRUN_TRACE", std::string(c.trace) == "FILE" ? path.c_str() : c.trace, 1);
+    else unsetenv("TAILRUN_TRACE");
+    if (c.profile) setenv("TAILRUN_PROFILE", path.c_str(), 1);
+    else unsetenv("TAILRUN_PROFILE");
+    StartTraceAndProfile();
+    EXPECT_EQ(gStatementHook, c.hook) << (c.trace ? c.trace : "-") << " " << (c.profile ? c.profile : "-");
+    EXPECT_EQ(gTraceEvents, c.events) << (c.trace ? c.trace : "-");
+    FinishTraceAndProfile();
+    EXPECT_FALSE(gStatementHook);
+  }
+}
+
+}  // namespace
+}  // namespace tailrun::test
