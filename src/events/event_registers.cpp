@@ -2,6 +2,8 @@
 
 namespace tailrun {
 
+int32_t LastMouseX = 0;
+int32_t LastMouseY = 0;
 bool ClosingFlag = false;
 bool MouseGuard = false;
 bool MeasureBusy = false;

@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "events/mouse_position.h"  // LastMouseX, LastMouseY
-
 namespace tailrun {
 
+extern int32_t LastMouseX;
+extern int32_t LastMouseY;
 // Set while a form is being closed without a close handler (or is freed by
 // one); the next form resize clears it, as does a form repaint.
 extern bool ClosingFlag;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/console_screen.h"
-#include "events/mouse_position.h"
+#include "events/event_registers.h"
 #include "expr/conversions.h"
 #include "expr/evaluator.h"
 #include "platform/cursors.h"

@@ -6,6 +6,7 @@
 #include "console/console_screen.h"
 #include "exec/executor.h"
 #include "objects/socket_layer.h"
+#include "platform/automation.h"
 #include "platform/platform.h"
 #include "runtime/image_loader.h"
 #include "runtime/state.h"
@@ -35,6 +36,8 @@ void RunMainBlock() {
   FinishTraceAndProfile();  // while the image is there to name the statements
   ShutdownRuntime();
   StopSocketLayer();
+  // After the objects: the interfaces they held are released first.
+  platform::AutomationShutdown();
 }
 
 template <typename Body>
@@ -68,6 +71,7 @@ int RunProgramFile(const std::string& path) {
     ConsoleStart();
     InitRuntime();
     StartSocketLayer();
+    platform::AutomationStartup();
     if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
     StartTraceAndProfile();
     RunMainBlock();
@@ -79,6 +83,7 @@ int RunImage(std::vector<uint8_t> image) {
     ConsoleStart();
     InitRuntime();
     StartSocketLayer();
+    platform::AutomationStartup();
     rt.code.Assign(std::move(image));
     IndexProgramImage();
     StartTraceAndProfile();

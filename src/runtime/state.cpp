@@ -36,9 +36,9 @@ void InitRuntime() {
   rt.statementStart = 0;
   rt.keyMode = 0;
   rt.isConsole = platform::IsConsoleProcess();
-  ResetEventRegisters();
   ffi::ResetLibraries();
   ffi::gCallbacks.Reset();
+  ResetEventRegisters();
 }
 
 void ShutdownRuntime() {

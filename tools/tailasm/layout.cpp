@@ -78,6 +78,7 @@
 //                b field type, w field; other kinds: nothing more.
 //   @byte_array  w byte-array variable number; -1: b slot of the current
 //                frame's references that holds it.
+//   @member_put  b; 1: E (the value an automation member call assigns).
 #include "layout.h"
 
 #include <cctype>
@@ -93,7 +94,7 @@ constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "lo
                                           "record_element_copy", "rfield", "rafield", "rsize",
                                           "array_operand", "var_operand", "variant_operand",
                                           "object", "object_element", "prop", "aprop", "objop", "ref",
-                                          "ref_elem", "stream_array", "field_operand", "libcall", "libproc", "byte_array"};
+                                          "ref_elem", "stream_array", "field_operand", "libcall", "libproc", "byte_array", "member_put"};
 
 struct LayoutParser {
   std::string_view s;
@@ -495,6 +496,11 @@ void WalkByteArray(Walker& w) {
   if (w.Word() == -1) w.Byte();  // slot
 }
 
+// The end of an automation member call: b; 1 adds the E assigned.
+void WalkMemberPut(Walker& w) {
+  if (w.Byte() == 1) w.Expr();
+}
+
 void WalkSpecial(Walker& w, const std::string& name) {
   if (name == "let_param") WalkLetParam(w);
   else if (name == "dim") WalkDim(w);
@@ -527,6 +533,7 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "stream_array") WalkStreamArray(w);
   else if (name == "field_operand") WalkFieldOperand(w);
   else if (name == "byte_array") WalkByteArray(w);
+  else if (name == "member_put") WalkMemberPut(w);
   else w.Unknown(true);
 }
 

@@ -1,0 +1,78 @@
+// Automation objects (type 84) and automation containers (type 86): holders
+// of a dispatch interface whose members the program calls by name.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/object_model.h"
+#include "platform/automation.h"
+
+namespace tailrun {
+
+inline constexpr uint8_t kTypeOleObject = 84;
+inline constexpr uint8_t kTypeOleContainer = 86;
+
+// What a member call of either type keeps: the call descriptor of the last
+// call, the identifier it resolved, the interface and the class given in
+// braces.
+struct AutomationItems {
+  uint8_t callType = 0;
+  uint8_t argCount = 0;
+  uint8_t namedCount = 0;         // the program's own named arguments: none
+  std::vector<uint8_t> argTypes;  // one type byte per argument
+  int32_t dispId = 0;             // entry 0 of the dispatch-identifier buffer
+  platform::AutomationValue value;
+  uint8_t classId[16] = {};
+  bool braced = false;
+};
+
+// A non-visual holder of one automation interface.
+struct TOLEObject : ObjectInstance {
+  AutomationItems items;
+};
+
+// The handler slots of a container, in selector order (27 to 34).
+enum ContainerEvent : int {
+  kOnObjectMove,
+  kOnResize,
+  kOnKeyDown,
+  kOnKeyPress,
+  kOnKeyUp,
+  kOnMouseDown,
+  kOnMouseMove,
+  kOnMouseUp,
+  kContainerEventCount
+};
+
+// A control that embeds one OLE document object and exposes it for
+// automation. The geometry and looks are kept here until the control has
+// a window of its own.
+struct TOLEContainers : ObjectInstance {
+  AutomationItems items;
+  platform::AutomationContainer site;
+  int32_t tag = 0;
+  uint8_t autoShow = 1;
+  uint8_t allowInPlace = 1;
+  int32_t align = 0;
+  int32_t left = 0, top = 0, width = 121, height = 121;
+  int32_t borderStyle = 1;
+  int32_t color = static_cast<int32_t>(0x80000005);  // the window colour
+  int32_t cursor = 0;
+  uint8_t enabled = 1;
+  uint8_t showHint = 0;
+  int32_t sizeMode = 0;
+  int32_t tabOrder = -1;
+  uint8_t visible = 1;
+  std::string hint;
+  uintptr_t window = 0;  // the control's window, 0 until it has a parent
+  explicit TOLEContainers(int32_t index) : tag(index) {}
+  int32_t handlers[kContainerEventCount] = {};
+};
+
+// The member call of both types: method form (writer, with the optional
+// trailing assignment) or get form (reader, result in out).
+void AutomationMemberCall(uint8_t type, AutomationItems& items, bool getForm,
+                          platform::AutomationResult* out);
+
+}  // namespace tailrun
