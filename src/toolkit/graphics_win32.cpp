@@ -363,8 +363,10 @@ void TBitmap::Make(int width, int height) {
   bitmap_ = made;
   bits_ = made ? static_cast<uint32_t*>(madeBits) : nullptr;
   if (made) oldBitmap_ = SelectObject(memDC_, made);
-  width_ = made ? width : 0;
-  height_ = made ? height : 0;
+  // A size with one side 0 has no pixels but keeps the other side.
+  width_ = made ? width : std::max(width, 0);
+  height_ = made ? height : std::max(height, 0);
+  if (!made && width > 0 && height > 0) width_ = height_ = 0;  // could not be made
 }
 
 void TBitmap::SetSize(int width, int height) {
