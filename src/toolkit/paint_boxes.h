@@ -16,6 +16,11 @@ class TPaintBox : public TGraphicControl {
     Canvas().Font.Assign(Font);
     if (OnPaint) OnPaint(this);
   }
+  // The canvas writes text in the control's font.
+  void FontChanged() override {
+    Canvas().Font.Assign(Font);
+    TGraphicControl::FontChanged();
+  }
 };
 
 }  // namespace tailrun
