@@ -55,6 +55,7 @@ class TImageList : public TComponent {
 
  private:
   void Remake();
+  void MoveLastTo(int index);
   bool Fits(const TGraphic& g) const { return g.Width() == width_ && g.Height() == height_; }
   HIMAGELIST handle_ = nullptr;
   int width_ = 16, height_ = 16;

@@ -29,7 +29,7 @@ TImageList::~TImageList() {
 
 void TImageList::Remake() {
   if (handle_ && !ShareImages) ImageList_Destroy(handle_);
-  handle_ = ImageList_Create(width_, height_, ILC_COLOR32 | (masked_ ? ILC_MASK : 0), 4, 4);
+  handle_ = ImageList_Create(width_, height_, ILC_COLOR24 | (masked_ ? ILC_MASK : 0), 4, 4);
   ImageList_SetBkColor(handle_, ListColour(bkColor_));
 }
 
@@ -70,11 +70,27 @@ int TImageList::AddIcon(TIcon& icon) {
   return ImageList_AddIcon(handle_, icon.Handle());
 }
 
+void TImageList::MoveLastTo(int index) {
+  // The images after index move up by one, the last one comes to index; each
+  // image travels as an icon (its colours and its mask).
+  const int last = Count() - 1;
+  HICON moved = ImageList_GetIcon(handle_, last, ILD_NORMAL);
+  for (int i = last; i > index; --i) {
+    HICON icon = ImageList_GetIcon(handle_, i - 1, ILD_NORMAL);
+    ImageList_ReplaceIcon(handle_, i, icon);
+    DestroyIcon(icon);
+  }
+  if (moved) {
+    ImageList_ReplaceIcon(handle_, index, moved);
+    DestroyIcon(moved);
+  }
+}
+
 bool TImageList::InsertMasked(int index, TBitmap& bitmap, TColor mask) {
   if (index < 0 || index > Count()) return false;
   int added = AddMasked(bitmap, mask);
   if (added < 0) return false;
-  for (int i = added; i > index; --i) ImageList_Copy(handle_, i, handle_, i - 1, ILCF_SWAP);
+  MoveLastTo(index);
   return true;
 }
 
@@ -82,7 +98,7 @@ bool TImageList::InsertIcon(int index, TIcon& icon) {
   if (index < 0 || index > Count()) return false;
   int added = AddIcon(icon);
   if (added < 0) return false;
-  for (int i = added; i > index; --i) ImageList_Copy(handle_, i, handle_, i - 1, ILCF_SWAP);
+  MoveLastTo(index);
   return true;
 }
 
