@@ -14,7 +14,7 @@ namespace {
 bool Readable(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
 }  // namespace
 
-void RaiseInvalidPicture(const std::string& what) { RaiseError(ErrorKind::InOut, what + " is not valid"); }
+void RaiseInvalidPicture(const std::string& what) { RaiseError(ErrorKind::InvalidGraphic, what + " is not valid"); }
 
 void LoadBitmapFile(TBitmap& bitmap, const std::string& path) {
   if (!Readable(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");

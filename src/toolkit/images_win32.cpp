@@ -12,7 +12,7 @@ TGraphic& TImage::Graphic() {
 }
 
 TCanvas& TImage::Canvas() {
-  if (holdsIcon_) RaiseError(ErrorKind::InvalidOp, kImageIconCanvasError);
+  if (holdsIcon_) RaiseError(ErrorKind::InvalidOperation, kImageIconCanvasError);
   if (bitmap_.Empty()) bitmap_.SetSize(Width(), Height());
   return bitmap_.Canvas();
 }
