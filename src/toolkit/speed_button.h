@@ -2,7 +2,7 @@
 // parent with the same nonzero GroupIndex are mutually exclusive: pressing
 // one puts it down and the others of its group up; with AllowAllUp the
 // down one comes up again when pressed. A button of group 0 never stays
-// down. A flat button draws its edge only while the mouse is over it or
+// down; SetDown(false) puts any button up. A flat button draws its edge only while the mouse is over it or
 // it is down.
 #pragma once
 #include "toolkit/button_glyph.h"

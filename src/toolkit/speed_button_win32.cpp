@@ -29,7 +29,8 @@ void TSpeedButton::UpdateGroup(bool allowAllUpOnly) {
 void TSpeedButton::SetDown(bool down) {
   if (groupIndex_ == 0) down = false;
   if (down == down_) return;
-  if (down_ && !allowAllUp_) return;  // the one down button of a group stays down
+  // A program may put any button up; only a click keeps the last down
+  // button of a group without AllowAllUp down.
   down_ = down;
   if (down_) UpdateGroup(false);
   Invalidate();
