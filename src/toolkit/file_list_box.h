@@ -55,6 +55,10 @@ class TFileListBox : public TWinControl {
 
   TNotifyEvent OnChange = nullptr;
 
+  // A click is a change of the selection (by mouse or keyboard), not
+  // every release of the button over the list.
+  void Click() override;
+
   // Reads the directory again.
   void Update();
 
@@ -74,6 +78,7 @@ class TFileListBox : public TWinControl {
   std::vector<std::string> items_;
   std::vector<bool> isDir_;
   int itemIndex_ = -1, topIndex_ = 0;  // kept while there is no window
+  bool selChanging_ = false;
   std::vector<bool> selected_;
 };
 

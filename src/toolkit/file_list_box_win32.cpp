@@ -132,8 +132,9 @@ void TFileListBox::Fill() {
         continue;
       }
       if (!Matches(name)) continue;
-      // Hidden and system files need their type in the set; any other file
-      // is listed for ftNormal or for a type it carries.
+      // A read-only, hidden or system file needs its type in the set; the
+      // others are listed for ftNormal or for a type they carry.
+      if ((a & FILE_ATTRIBUTE_READONLY) && !(fileType_ & (1u << ftReadOnly))) continue;
       if ((a & FILE_ATTRIBUTE_HIDDEN) && !(fileType_ & (1u << ftHidden))) continue;
       if ((a & FILE_ATTRIBUTE_SYSTEM) && !(fileType_ & (1u << ftSystem))) continue;
       bool listed = (fileType_ & (1u << ftNormal)) || ((a & FILE_ATTRIBUTE_READONLY) && (fileType_ & (1u << ftReadOnly))) ||
@@ -305,16 +306,24 @@ void TFileListBox::SetSelected(int index, bool v) {
   if (handle_) SendMessageA(handle_, LB_SETSEL, v, index);
 }
 
+void TFileListBox::Click() {
+  if (selChanging_) TWinControl::Click();
+}
+
 LRESULT TFileListBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kReflectBase + WM_COMMAND:
+      // The double click comes from the mouse message itself.
       if (HIWORD(wp) == LBN_SELCHANGE) {
+        selChanging_ = true;
         Click();
+        selChanging_ = false;
         if (OnChange) OnChange(this);
-      } else if (HIWORD(wp) == LBN_DBLCLK) {
-        DblClick();
       }
       return 0;
+    case kReflectBase + WM_CTLCOLORLISTBOX:
+      if (!colorBrush_) colorBrush_ = CreateSolidBrush(ColorToRGB(color_));
+      return reinterpret_cast<LRESULT>(colorBrush_);
     case kReflectBase + WM_DRAWITEM: {
       auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
       if (dis->itemID == static_cast<UINT>(-1)) return TRUE;
