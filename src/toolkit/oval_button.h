@@ -8,6 +8,7 @@
 #pragma once
 #include "toolkit/button_glyph.h"
 #include "toolkit/controls.h"
+#include "toolkit/hover_watch.h"
 
 namespace tailrun {
 
@@ -44,6 +45,7 @@ class TOvalButton : public TGraphicControl {
  private:
   bool down_ = false, flat_ = false, transparent_ = false;
   bool pressed_ = false, mouseInside_ = false;
+  HoverWatch hover_;
   int groupIndex_ = 0;
   TColor highlight_ = clWhite, shadow_ = static_cast<TColor>(0x80000010);  // button shadow
   TColor transparentColor_ = 0x00FF00FF;

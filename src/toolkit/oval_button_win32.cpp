@@ -48,6 +48,11 @@ void TOvalButton::MouseMove(TShiftState shift, int x, int y) {
   if (inside != mouseInside_) {
     mouseInside_ = inside;
     if (pressed_ || flat_) Invalidate();
+    if (inside && flat_)
+      hover_.Start(*this, [this] {
+        mouseInside_ = false;
+        Invalidate();
+      });
   }
   TGraphicControl::MouseMove(shift, x, y);
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include "toolkit/button_glyph.h"
 #include "toolkit/controls.h"
+#include "toolkit/hover_watch.h"
 
 namespace tailrun {
 
@@ -42,6 +43,7 @@ class TSpeedButton : public TGraphicControl {
   bool down_ = false, allowAllUp_ = false, flat_ = false;
   bool pressed_ = false;  // the left button is held on it
   bool mouseInside_ = false;
+  HoverWatch hover_;
   int groupIndex_ = 0;
 };
 

@@ -67,6 +67,11 @@ void TSpeedButton::MouseMove(TShiftState shift, int x, int y) {
   if (inside != mouseInside_) {
     mouseInside_ = inside;
     if (flat_ || pressed_) Invalidate();
+    if (inside && flat_)
+      hover_.Start(*this, [this] {
+        mouseInside_ = false;
+        Invalidate();
+      });
   }
   TGraphicControl::MouseMove(shift, x, y);
 }
