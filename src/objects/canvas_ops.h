@@ -49,5 +49,7 @@ void RegisterPictureSource(uint8_t type, PictureOfObject picture);
 // The picture the registers name now (after a picture expression was read):
 // the registered source's, else the transfer bitmap.
 TGraphic* ChosenPictureGraphic();
+// The picture an object of that type registered (null when none did).
+TGraphic* RegisteredPicture(uint8_t type, int32_t index);
 
 }  // namespace tailrun

@@ -1,11 +1,13 @@
 // What the picture families (images, paint boxes, bitmaps, image lists)
 // share: the bitmap objects, picture loading with its errors, resources,
-// and the container operand of a control's Parent.
+// and (from the control families' operands) the container operand of a
+// control's Parent.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "objects/control_operands.h"
 #include "toolkit/controls.h"
 #include "toolkit/graphics.h"
 
@@ -22,9 +24,5 @@ void LoadIconFile(TIcon& icon, const std::string& path);
 // The bytes of embedded resource `number` (the code position stays).
 std::vector<uint8_t> ResourceBytes(uint8_t number);
 [[noreturn]] void RaiseInvalidPicture(const std::string& what);
-
-// Reads an object operand naming a container (a form or a windowed
-// control); null for another object.
-TWinControl* ReadContainerOperand();
 
 }  // namespace tailrun

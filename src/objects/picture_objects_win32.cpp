@@ -28,10 +28,4 @@ void LoadIconFile(TIcon& icon, const std::string& path) {
 
 std::vector<uint8_t> ResourceBytes(uint8_t number) { return CopyResourceAt(ResourcePosition(number)); }
 
-TWinControl* ReadContainerOperand() {
-  ObjectRef r = ReadObjectOperand();
-  if (r.type == kObjForm) return &FormOf(r.index);
-  return dynamic_cast<TWinControl*>(&ObjectLookup(r.type, r.index));
-}
-
 }  // namespace tailrun

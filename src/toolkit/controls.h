@@ -91,6 +91,9 @@ class TControl : public TComponent {
   virtual void Invalidate();
   virtual void Repaint();
   virtual bool IsWindowed() const { return false; }
+  // Whether a client point belongs to the control (a windowless control of
+  // another shape than its rectangle says no outside that shape).
+  virtual bool HitTest(int /*x*/, int /*y*/) const { return true; }
 
   // Mouse input (coordinates in the control's client area). The parent
   // calls these for windowless controls after hit testing.
