@@ -24,6 +24,7 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::AccessViolation: return "EAccessViolation";
     case ErrorKind::External: return "EExternalException";
     case ErrorKind::Registry: return "ERegistryException";
+    case ErrorKind::Printer: return "EPrinter";
   }
   return "Exception";
 }

@@ -28,6 +28,7 @@ enum class ErrorKind : uint8_t {
   AccessViolation, // a raw address that is not readable or writable
   External,        // another processor exception inside a library function
   Registry,        // a registry read or write failed
+  Printer,         // the printer refused a job or a selection
 };
 
 // The class name the standard report shows for a kind ("EInOutError", ...).
