@@ -327,6 +327,9 @@ void TCustomForm::DoClose(TCloseAction& action) {
 void TCustomForm::Close() {
   if (modal_) {
     ModalResult = mrCancel;
+    // A close from a sent message (the shell's notification-area callback)
+    // returns no message to the modal loop: wake it.
+    if (handle_) PostMessageA(handle_, WM_NULL, 0, 0);
     return;
   }
   TCloseAction action = caHide;
