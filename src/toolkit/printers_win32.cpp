@@ -187,6 +187,8 @@ HDC TPrinter::Handle() {
   if (!dc_ && Selected()) {
     const DEVMODEA* dm = devMode_.empty() ? nullptr : reinterpret_cast<const DEVMODEA*>(devMode_.data());
     dc_ = CreateDCA("WINSPOOL", name_.c_str(), nullptr, dm);
+    // Font sizes in points come out at the printer's resolution.
+    if (dc_) canvas_->Font.SetPixelsPerInch(GetDeviceCaps(dc_, LOGPIXELSY));
   }
   return dc_;
 }
