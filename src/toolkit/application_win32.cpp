@@ -95,14 +95,24 @@ TApplication::TApplication() {
   RegisterClassExA(&oc);
   handle_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", Title.c_str(), WS_POPUP | WS_VISIBLE, -32000, -32000, 1,
                             1, nullptr, nullptr, inst, nullptr);
-  Icon.OnChange = [this] {
-    SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon.Handle()));
-    SendMessageA(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon.Handle()));
-  };
   // The executable's own icon (a copy, so that the icon can own it).
   HICON own = LoadIconA(inst, MAKEINTRESOURCEA(kAppIconId));
   if (!own) own = LoadIconA(nullptr, IDI_APPLICATION);
   Icon.SetHandle(own ? CopyIcon(own) : nullptr);
+  SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon.Handle()));
+  SendMessageA(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon.Handle()));
+  // An icon the program gives the application goes to its window and to
+  // every form that has no icon of its own (and to those made later).
+  Icon.OnChange = [this] {
+    IconChanged = true;
+    SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon.Handle()));
+    SendMessageA(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon.Handle()));
+    for (TCustomForm* f : TCustomForm::Forms())
+      if (f->HandleAllocated() && !f->Icon.Handle()) {
+        SendMessageA(f->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon.Handle()));
+        SendMessageA(f->Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon.Handle()));
+      }
+  };
 }
 
 bool TApplication::ProcessMessage(MSG& msg) {

@@ -155,6 +155,7 @@ class TApplication : public TComponent {
   // The application's icon (the executable's own at start) and title
   // change the task-bar entry of the application window.
   TIcon Icon;
+  bool IconChanged = false;  // the program gave the application an icon
   void SetTitle(const std::string& title);
   // The help file and the calls into the help system; false when it
   // cannot be reached.
