@@ -13,6 +13,7 @@
 
 #include "expr/evaluator.h"
 #include "objects/object_model.h"
+#include "objects/ole_container_window.h"
 #include "runtime/errors.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
@@ -270,6 +271,7 @@ void OleContainerWrite(const SelectorCall& call) {
       int32_t at = rt.code.I32();
       RequireAutomation(kTypeOleContainer);
       c.handlers[selector - 27] = at;
+      OleContainerHookEvent(c, selector - 27);
       return;
     }
     default: break;
@@ -285,12 +287,10 @@ void OleContainerWrite(const SelectorCall& call) {
     case 15: EvalText(text); break;
     case 2: case 9: case 21: case 22: case 23: break;
     case 3: {
-      // The parent is a window control; this build's families give none.
       ObjectRef parent = ReadObjectOperand();
       RequireAutomation(kTypeOleContainer);
-      ObjectLookup(parent.type, parent.index);
-      RaiseUnsupported("a parent window for " + ObjectTypeName(kTypeOleContainer) +
-                       " objects needs the window toolkit, which this build lacks");
+      OleContainerSetParent(c, parent);
+      return;
     }
     default: return;  // selectors the container does not define read nothing
   }
@@ -318,6 +318,12 @@ void OleContainerWrite(const SelectorCall& call) {
     case 23: c.site.Update(); break;
     case 25: c.autoShow = static_cast<uint8_t>(n); break;
     case 26: c.allowInPlace = static_cast<uint8_t>(n); break;
+    default: break;
+  }
+  switch (selector) {
+    case 4: case 5: case 6: case 7: case 8: case 10: case 11: case 12: case 13: case 15: case 16: case 19: case 20:
+      OleContainerWindowChanged(c);
+      break;
     default: break;
   }
 }
@@ -351,6 +357,7 @@ void OleContainerRead(const SelectorCall& call, Eval& e) {
     default: return;  // pushes nothing
   }
   RequireAutomation(kTypeOleContainer);
+  OleContainerReadBounds(c);
   double v = 0;
   switch (selector) {
     case 4: v = c.align; break;
@@ -386,5 +393,17 @@ std::unique_ptr<ObjectInstance> CreateOleContainer(int32_t index) {
 
 extern const ObjectFamilyHooks kOleObjectHooks{.create = CreateOleObject};
 extern const ObjectFamilyHooks kOleContainerHooks{.create = CreateOleContainer};
+
+#ifndef _WIN32
+// Without the window toolkit a container never gets a window.
+void OleContainerSetParent(TOLEContainers&, const ObjectRef& parent) {
+  ObjectLookup(parent.type, parent.index);
+  RaiseUnsupported("a parent window for " + ObjectTypeName(kTypeOleContainer) +
+                   " objects needs the window toolkit, which this build lacks");
+}
+void OleContainerWindowChanged(TOLEContainers&) {}
+void OleContainerReadBounds(TOLEContainers&) {}
+void OleContainerHookEvent(TOLEContainers&, int) {}
+#endif
 
 }  // namespace tailrun

@@ -2,6 +2,7 @@
 // of a dispatch interface whose members the program calls by name.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,8 @@ enum ContainerEvent : int {
 };
 
 // A control that embeds one OLE document object and exposes it for
-// automation. The geometry and looks are kept here until the control has
-// a window of its own.
+// automation. The geometry and looks are kept here and go to the control's
+// window once a parent gives it one.
 struct TOLEContainers : ObjectInstance {
   AutomationItems items;
   platform::AutomationContainer site;
@@ -66,6 +67,7 @@ struct TOLEContainers : ObjectInstance {
   uint8_t visible = 1;
   std::string hint;
   uintptr_t window = 0;  // the control's window, 0 until it has a parent
+  std::shared_ptr<void> windowControl;  // the toolkit control of that window
   explicit TOLEContainers(int32_t index) : tag(index) {}
   int32_t handlers[kContainerEventCount] = {};
 };

@@ -26,6 +26,7 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::Registry: return "ERegistryException";
     case ErrorKind::InvalidOperation: return "EInvalidOperation";
     case ErrorKind::InvalidGraphic: return "EInvalidGraphic";
+    case ErrorKind::Printer: return "EPrinter";
   }
   return "Exception";
 }

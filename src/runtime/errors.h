@@ -30,6 +30,7 @@ enum class ErrorKind : uint8_t {
   Registry,        // a registry read or write failed
   InvalidOperation, // an operation an object cannot do in its state
   InvalidGraphic,  // a picture that is not a valid image
+  Printer,         // the printer refused a job or a selection
 };
 
 // The class name the standard report shows for a kind ("EInOutError", ...).

@@ -7,6 +7,7 @@
 
 #include "platform/cursors.h"
 #include "platform/win32_shared.h"
+#include "runtime/app_resources.h"
 #include "toolkit/forms.h"
 
 namespace tailrun {
@@ -28,7 +29,7 @@ LRESULT CALLBACK HintProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     HDC dc = BeginPaint(window, &ps);
     RECT r;
     GetClientRect(window, &r);
-    HBRUSH back = CreateSolidBrush(ColorToRGB(clInfoBk));
+    HBRUSH back = CreateSolidBrush(ColorToRGB(Application().HintColor));
     FillRect(dc, &r, back);
     DeleteObject(back);
     char text[1024];
@@ -94,6 +95,24 @@ TApplication::TApplication() {
   RegisterClassExA(&oc);
   handle_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", Title.c_str(), WS_POPUP | WS_VISIBLE, -32000, -32000, 1,
                             1, nullptr, nullptr, inst, nullptr);
+  // The executable's own icon (a copy, so that the icon can own it).
+  HICON own = LoadIconA(inst, MAKEINTRESOURCEA(kAppIconId));
+  if (!own) own = LoadIconA(nullptr, IDI_APPLICATION);
+  Icon.SetHandle(own ? CopyIcon(own) : nullptr);
+  SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon.Handle()));
+  SendMessageA(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon.Handle()));
+  // An icon the program gives the application goes to its window and to
+  // every form that has no icon of its own (and to those made later).
+  Icon.OnChange = [this] {
+    IconChanged = true;
+    SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon.Handle()));
+    SendMessageA(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon.Handle()));
+    for (TCustomForm* f : TCustomForm::Forms())
+      if (f->HandleAllocated() && !f->Icon.Handle()) {
+        SendMessageA(f->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon.Handle()));
+        SendMessageA(f->Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon.Handle()));
+      }
+  };
 }
 
 bool TApplication::ProcessMessage(MSG& msg) {
@@ -187,8 +206,9 @@ void TApplication::MouseOver(TControl* control) {
   hintControl_ = control;
   if (!control) return;
   SetHint(GetLongHint(control->Hint));
-  if (control == hintControl_ && control->ShowsHints() && !GetShortHint(control->Hint).empty())
-    SetTimer(utility_, kHintShowTimer, static_cast<UINT>(HintPause), nullptr);
+  bool showing = hintWindow_ && IsWindowVisible(hintWindow_);
+  if (control == hintControl_ && ShowHint && control->ShowsHints() && !GetShortHint(control->Hint).empty())
+    SetTimer(utility_, kHintShowTimer, static_cast<UINT>(showing ? HintShortPause : HintPause), nullptr);
 }
 
 void TApplication::ControlDestroyed(TControl* control) {
@@ -247,6 +267,23 @@ LRESULT CALLBACK TApplication::UtilityProc(HWND window, UINT msg, WPARAM wp, LPA
     app.HandleException(RuntimeError(ErrorKind::OutOfMemory, "Out of memory"));
   }
   return 0;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  Title = title;
+  if (handle_) SetWindowTextA(handle_, title.c_str());
+}
+
+bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {
+  if (HelpFile.empty()) return false;
+  return WinHelpA(handle_, HelpFile.c_str(), command, data) != FALSE;
+}
+
+bool TApplication::HelpContext(int context) { return HelpCommand(HELP_CONTEXT, static_cast<ULONG_PTR>(context)); }
+
+bool TApplication::HelpJump(const std::string& topic) {
+  std::string macro = "JumpID(\"\",\"" + topic + "\")";
+  return HelpCommand(HELP_COMMAND, reinterpret_cast<ULONG_PTR>(macro.c_str()));
 }
 
 void TApplication::Minimize() {

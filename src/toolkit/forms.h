@@ -147,6 +147,22 @@ class TApplication : public TComponent {
   TNotifyEvent OnHint = nullptr;
   int HintPause = 500;
   int HintHidePause = 2500;
+  // The pause before the next hint while one is showing, the hints'
+  // background and whether the application shows hints at all.
+  int HintShortPause = 50;
+  TColor HintColor = clInfoBk;
+  bool ShowHint = true;
+  // The application's icon (the executable's own at start) and title
+  // change the task-bar entry of the application window.
+  TIcon Icon;
+  bool IconChanged = false;  // the program gave the application an icon
+  void SetTitle(const std::string& title);
+  // The help file and the calls into the help system; false when it
+  // cannot be reached.
+  std::string HelpFile;
+  bool HelpCommand(UINT command, ULONG_PTR data);
+  bool HelpContext(int context);
+  bool HelpJump(const std::string& topic);
   void CancelHint();
   // The mouse moved over a control (hint tracking).
   void MouseOver(TControl* control);

@@ -100,7 +100,12 @@ void TCustomForm::CreateWnd() {
                                  WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, r.right,
                                  r.bottom, handle_, nullptr, GetModuleHandleA(nullptr), &ccs);
   }
-  if (Icon.Handle()) Icon.OnChange();
+  if (Icon.Handle()) {
+    Icon.OnChange();
+  } else if (Application().IconChanged) {
+    SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Application().Icon.Handle()));
+    SendMessageA(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Application().Icon.Handle()));
+  }
   TWinControl::CreateWnd();
   UpdateBoundsFromWindow();
 }
@@ -327,6 +332,9 @@ void TCustomForm::DoClose(TCloseAction& action) {
 void TCustomForm::Close() {
   if (modal_) {
     ModalResult = mrCancel;
+    // A close from a sent message (the shell's notification-area callback)
+    // returns no message to the modal loop: wake it.
+    if (handle_) PostMessageA(handle_, WM_NULL, 0, 0);
     return;
   }
   TCloseAction action = caHide;

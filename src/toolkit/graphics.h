@@ -59,6 +59,10 @@ class TFont {
   HFONT Handle();
   // Takes all attributes from an existing GDI font and uses that font.
   void SetHandle(HFONT font);
+  // The resolution the size is realised at: 0 for the screen's, or a
+  // device's (the printer canvas). Assign leaves it as it is.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int ppi);
 
   // Called after every change.
   std::function<void()> OnChange;
@@ -74,6 +78,7 @@ class TFont {
   TFontPitch pitch_ = fpDefault;
   HFONT handle_ = nullptr;
   bool ownsHandle_ = false;
+  int pixelsPerInch_ = 0;
 };
 
 enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };

@@ -61,7 +61,14 @@ void TFont::SetSize(int points) {
   size_ = points;
   Changed();
 }
-int TFont::Height() const { return toolkit::FontHeightFromPoints(size_); }
+int TFont::Height() const {
+  return pixelsPerInch_ > 0 ? toolkit::FontHeightFromPoints(size_, pixelsPerInch_) : toolkit::FontHeightFromPoints(size_);
+}
+void TFont::SetPixelsPerInch(int ppi) {
+  if (ppi == pixelsPerInch_) return;
+  pixelsPerInch_ = ppi;
+  Changed();
+}
 void TFont::SetStyle(TFontStyles style) {
   style_ = style;
   Changed();
