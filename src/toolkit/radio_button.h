@@ -1,0 +1,25 @@
+// Radio buttons: the radio buttons with the same parent form one group, in
+// which at most one is checked. Checking one (by a click or by the program)
+// unchecks the others and then raises its click event; unchecking raises
+// nothing.
+#pragma once
+#include "toolkit/controls.h"
+
+namespace tailrun {
+
+class TRadioButton : public TWinControl {
+ public:
+  TRadioButton();
+  bool Checked() const { return checked_; }
+  void SetChecked(bool v);
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  bool checked_ = false;
+};
+
+}  // namespace tailrun
