@@ -2,6 +2,8 @@
 // AllowGrayed lets a click reach it) grayed. Every change of the state
 // raises the click event, whether the user or the program changes it.
 #pragma once
+#include <windows.h>
+
 #include "toolkit/controls.h"
 
 namespace tailrun {
@@ -23,6 +25,8 @@ class TCheckBox : public TWinControl {
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  // The box's background is its parent's colour; its text the font's.
+  HBRUSH ParentColorBrush(HDC dc);
 
  private:
   TCheckBoxState state_ = cbUnchecked;

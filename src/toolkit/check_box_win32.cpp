@@ -36,11 +36,26 @@ void TCheckBox::Toggle() {
   }
 }
 
+HBRUSH TCheckBox::ParentColorBrush(HDC dc) {
+  const TColor c = parent_ ? parent_->Color() : color_;
+  if (c != color_ || !colorBrush_) {
+    color_ = c;
+    if (colorBrush_) DeleteObject(colorBrush_);
+    colorBrush_ = CreateSolidBrush(ColorToRGB(c));
+  }
+  SetBkColor(dc, ColorToRGB(c));
+  SetTextColor(dc, ColorToRGB(Font.Color()));
+  return colorBrush_;
+}
+
 LRESULT TCheckBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kReflectBase + WM_COMMAND:
       if (HIWORD(wp) == BN_CLICKED) Toggle();
       return 0;
+    case kReflectBase + WM_CTLCOLORSTATIC:
+    case kReflectBase + WM_CTLCOLORBTN:
+      return reinterpret_cast<LRESULT>(ParentColorBrush(reinterpret_cast<HDC>(wp)));
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       // The button's own click (BN_CLICKED, also from the space key) is the

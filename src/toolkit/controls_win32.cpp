@@ -227,6 +227,9 @@ HWND TWinControl::Handle() {
 void TWinControl::CreateHandle() {
   TCreateParams p;
   CreateParams(p);
+  // Making the parent's window (in CreateParams) makes its children's, this
+  // one's included: it must not get a second window.
+  if (handle_) return;
   if ((p.style & WS_CHILD) && !p.parent) return;  // a child needs its parent's window
   if (p.ownClass) EnsureClass(p.className, p.classStyle);
   creating_ = true;

@@ -3,6 +3,8 @@
 // unchecks the others and then raises its click event; unchecking raises
 // nothing.
 #pragma once
+#include <windows.h>
+
 #include "toolkit/controls.h"
 
 namespace tailrun {
@@ -17,6 +19,8 @@ class TRadioButton : public TWinControl {
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  // The box's background is its parent's colour; its text the font's.
+  HBRUSH ParentColorBrush(HDC dc);
 
  private:
   bool checked_ = false;

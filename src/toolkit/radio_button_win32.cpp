@@ -35,11 +35,26 @@ void TRadioButton::SetChecked(bool v) {
   Click();
 }
 
+HBRUSH TRadioButton::ParentColorBrush(HDC dc) {
+  const TColor c = parent_ ? parent_->Color() : color_;
+  if (c != color_ || !colorBrush_) {
+    color_ = c;
+    if (colorBrush_) DeleteObject(colorBrush_);
+    colorBrush_ = CreateSolidBrush(ColorToRGB(c));
+  }
+  SetBkColor(dc, ColorToRGB(c));
+  SetTextColor(dc, ColorToRGB(Font.Color()));
+  return colorBrush_;
+}
+
 LRESULT TRadioButton::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kReflectBase + WM_COMMAND:
       if (HIWORD(wp) == BN_CLICKED) SetChecked(true);
       return 0;
+    case kReflectBase + WM_CTLCOLORSTATIC:
+    case kReflectBase + WM_CTLCOLORBTN:
+      return reinterpret_cast<LRESULT>(ParentColorBrush(reinterpret_cast<HDC>(wp)));
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       LRESULT r = TWinControl::WndProc(msg, wp, lp);
