@@ -2,8 +2,8 @@
 // (csDropDown), stays open below the field (csSimple), or drops down
 // without an edit field (csDropDownList), also owner-drawn with fixed or
 // variable item heights. The items are kept by the control as well as by
-// its window, which a change of style makes anew. A change of the text or
-// of the selected item raises the change event.
+// its window, which a change of style makes anew. The user's changes of
+// the text or of the selected item raise the change event.
 #pragma once
 #include <string>
 

@@ -137,7 +137,6 @@ std::string TComboBox::Text() const {
 }
 
 void TComboBox::SetText(const std::string& text) {
-  if (Text() == text) return;
   text_ = text;
   itemIndex_ = -1;
   if (handle_) {
@@ -150,7 +149,6 @@ void TComboBox::SetText(const std::string& text) {
       SetWindowTextA(handle_, text.c_str());
     }
   }
-  Change();
 }
 
 void TComboBox::SetSorted(bool v) {
