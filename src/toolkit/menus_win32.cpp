@@ -10,10 +10,11 @@ namespace tailrun {
 
 namespace {
 
-// Command identifiers 1..0xFFFF; entry i is the item with command i.
+// Command identifiers 1..0xFFFF; entry i is the item with command i. Never
+// released: items still go at the end of the process, after the statics.
 std::vector<TMenuItem*>& Commands() {
-  static std::vector<TMenuItem*> commands(1, nullptr);
-  return commands;
+  static auto* commands = new std::vector<TMenuItem*>(1, nullptr);
+  return *commands;
 }
 
 uint16_t NewCommand(TMenuItem* item) {
