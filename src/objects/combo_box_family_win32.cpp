@@ -86,7 +86,7 @@ void ComboBoxWrite(const SelectorCall& c) {
       break;
     }
     case 12: box.Clear(); break;
-    case 13: box.DropDownCount = ArgRounded(); break;
+    case 13: box.SetDropDownCount(ArgRounded()); break;
     case 14: box.SetEnabled(ArgNonzeroBoolean()); break;
     case 15: box.SetVisible(ArgNonzeroBoolean()); break;
     case 16: box.PopupMenu = ReadPopupMenuOperand(); break;
@@ -152,7 +152,7 @@ void ComboBoxRead(const SelectorCall& c, Eval& e) {
     case 5: e.PushNum(box.ItemIndex()); break;
     case 9: e.PushNum(box.Count()); break;
     case 10: e.PushStr(box.Item(ArgRounded())); break;
-    case 13: e.PushNum(box.DropDownCount); break;
+    case 13: e.PushNum(box.DropDownCount()); break;
     case 14: e.PushNum(box.Enabled() ? 1 : 0); break;
     case 15: e.PushNum(box.Visible() ? 1 : 0); break;
     case 17: e.PushNum(box.Align()); break;

@@ -36,7 +36,9 @@ class TComboBox : public TWinControl {
   void SetSorted(bool v);
   TComboBoxStyle Style() const { return style_; }
   void SetStyle(TComboBoxStyle s);
-  int DropDownCount = 8;
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int n);
+  void SetBounds(int left, int top, int width, int height) override;
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n);
   int ItemHeight() const;
@@ -59,13 +61,16 @@ class TComboBox : public TWinControl {
 
  private:
   void SaveState();
+  // The window's height: the field's and, for a list that drops down, the
+  // list's below it.
+  int WindowHeight() const;
   void CheckIndex(int index) const;
   TStringList items_;
   int itemIndex_ = -1;
   std::string text_;
   bool sorted_ = false;
   TComboBoxStyle style_ = csDropDown;
-  int maxLength_ = 0, itemHeight_ = 16;
+  int maxLength_ = 0, itemHeight_ = 16, dropDownCount_ = 8;
   TControlCanvas* canvas_;
 };
 

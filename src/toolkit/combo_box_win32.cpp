@@ -42,8 +42,25 @@ void TComboBox::CreateParams(TCreateParams& p) {
     case csOwnerDrawFixed: p.style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED; break;
     case csOwnerDrawVariable: p.style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE; break;
   }
-  // The window's height includes the dropped-down list.
-  if (style_ != csSimple) p.height = height_ + std::max(1, DropDownCount) * itemHeight_ + 2;
+  p.height = WindowHeight();
+}
+
+int TComboBox::WindowHeight() const {
+  if (style_ == csSimple) return height_;
+  return height_ + std::max(1, dropDownCount_) * itemHeight_ + 2;
+}
+
+void TComboBox::SetBounds(int left, int top, int width, int height) {
+  TWinControl::SetBounds(left, top, width, height);
+  // The window reports the field's height; it is made tall enough for the
+  // list again.
+  if (handle_ && style_ != csSimple)
+    SetWindowPos(handle_, nullptr, 0, 0, width_, WindowHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TComboBox::SetDropDownCount(int n) {
+  dropDownCount_ = n;
+  if (handle_) SetBounds(left_, top_, width_, height_);
 }
 
 void TComboBox::CreateWnd() {

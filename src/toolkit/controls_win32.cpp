@@ -9,6 +9,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/forms.h"
+#include "toolkit/menus.h"
 
 namespace tailrun {
 
@@ -461,6 +462,11 @@ void TWinControl::KeyPress(char& key) {
 
 bool TWinControl::DoKeyDown(uint16_t& key, TShiftState shift) {
   TCustomForm* form = ParentForm();
+  // The shortcuts of the form's menu bar come first.
+  if (form && form->Menu() && form->Menu()->Items.ShortCutKey(key, shift)) {
+    key = 0;
+    return true;
+  }
   if (form && form != this && form->KeyPreview) {
     form->KeyDown(key, shift);
     if (key == 0) return true;

@@ -65,6 +65,10 @@ class TMenuItem : public TComponent {
   TNotifyEvent OnClick = nullptr;
   virtual void Click();
 
+  // Runs the click of the enabled, visible item below this one whose
+  // shortcut the key and shift state make; false for none.
+  bool ShortCutKey(uint16_t key, TShiftState shift);
+
   // Runs the click of the item with that command; false for none.
   static bool DispatchCommand(uint16_t command);
   static TMenuItem* FindCommand(uint16_t command);

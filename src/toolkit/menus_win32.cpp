@@ -132,6 +132,20 @@ bool TMenuItem::DispatchCommand(uint16_t command) {
   return true;
 }
 
+bool TMenuItem::ShortCutKey(uint16_t key, TShiftState shift) {
+  if (key == 0 || key > 0xFF) return false;
+  const uint16_t code = static_cast<uint16_t>(key | ((shift & ssShift) ? scShift : 0) |
+                                              ((shift & ssCtrl) ? scCtrl : 0) | ((shift & ssAlt) ? scAlt : 0));
+  for (TMenuItem* item : items_) {
+    if (!item->visible_ || !item->enabled_) continue;
+    if (item->items_.empty() ? item->shortCut_ == code : item->ShortCutKey(key, shift)) {
+      if (item->items_.empty()) item->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
 void TMenuItem::Click() {
   if (OnClick) OnClick(this);
 }
