@@ -1,9 +1,14 @@
 // Operands of the control families: the container a Parent operand names,
-// and the glyph a picture operand gives a button.
+// the glyph a picture operand gives a button, and the window handle as a
+// number.
 #pragma once
 #include <cstdint>
 
+#include "objects/form_family.h"
+#include "objects/object_model.h"
+#include "runtime/errors.h"
 #include "toolkit/controls.h"
+#include "toolkit/forms.h"
 #include "toolkit/graphics.h"
 
 namespace tailrun {
@@ -22,4 +27,19 @@ void ReadGlyphResource(TBitmap& glyph);
 // The glyph read: PictureSourceType := type, the transfer bitmap := glyph.
 void TransferGlyph(TBitmap& glyph, uint8_t type, int32_t index);
 
+namespace controls {
+
+// Reads an object operand that names the container a control goes into;
+// an object that cannot hold controls stops the program.
+inline TWinControl* ReadParentOperand() {
+  ObjectRef r = ReadObjectOperand();
+  if (r.type == kObjForm) return &FormOf(r.index);
+  auto* parent = dynamic_cast<TWinControl*>(&ObjectLookup(r.type, r.index));
+  if (!parent) RaiseDamaged(ObjectTypeName(r.type) + " cannot hold controls");
+  return parent;
+}
+
+inline double HandleNumber(HWND h) { return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h))); }
+
+}  // namespace controls
 }  // namespace tailrun

@@ -52,3 +52,11 @@ using TKeyPressEvent = void (*)(TComponent* sender, char& key);
 using TCloseEvent = void (*)(TComponent* sender, TCloseAction& action);
 
 }  // namespace tailrun
+
+namespace tailrun {
+
+// Owner-drawn lists: the height of an item (in/out) and the drawing of one.
+using TMeasureItemEvent = void (*)(TComponent* sender, int index, int& height);
+using TDrawItemEvent = void (*)(TComponent* sender, int index, const TRect& rect, bool selected);
+
+}  // namespace tailrun

@@ -9,6 +9,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/forms.h"
+#include "toolkit/menus.h"
 
 namespace tailrun {
 
@@ -233,6 +234,9 @@ HWND TWinControl::Handle() {
 void TWinControl::CreateHandle() {
   TCreateParams p;
   CreateParams(p);
+  // Making the parent's window (in CreateParams) makes its children's, this
+  // one's included: it must not get a second window.
+  if (handle_) return;
   if ((p.style & WS_CHILD) && !p.parent) return;  // a child needs its parent's window
   if (p.ownClass) EnsureClass(p.className, p.classStyle);
   creating_ = true;
@@ -460,6 +464,11 @@ void TWinControl::KeyPress(char& key) {
 
 bool TWinControl::DoKeyDown(uint16_t& key, TShiftState shift) {
   TCustomForm* form = ParentForm();
+  // The shortcuts of the form's menu bar come first.
+  if (form && form->Menu() && form->Menu()->Items.ShortCutKey(key, shift)) {
+    key = 0;
+    return true;
+  }
   if (form && form != this && form->KeyPreview) {
     form->KeyDown(key, shift);
     if (key == 0) return true;

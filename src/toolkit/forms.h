@@ -22,6 +22,8 @@ using TBorderIcons = uint8_t;
 using TModalResult = int32_t;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
 
+class TMainMenu;
+
 class TCustomForm : public TWinControl {
  public:
   TCustomForm();
@@ -70,6 +72,10 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnHide = nullptr;
   TNotifyEvent OnPaint = nullptr;
 
+  // The menu bar (a main menu owned by this form, or null).
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+
   // Every form made so far (windows or not).
   static const std::vector<TCustomForm*>& Forms();
 
@@ -98,6 +104,7 @@ class TCustomForm : public TWinControl {
   bool freeAfterModal_ = false;
   HWND mdiClient_ = nullptr;
   int scrollX_ = 0, scrollY_ = 0;
+  TMainMenu* menu_ = nullptr;
 };
 
 class TForm : public TCustomForm {};

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "toolkit/forms.h"
+#include "toolkit/menus.h"
 
 namespace tailrun {
 
@@ -87,8 +88,14 @@ void TCustomForm::CreateParams(TCreateParams& p) {
   // Top-level forms are owned by the application's window, as dialogs are:
   // closing one gives the activation back inside the application.
   if (!(p.style & WS_CHILD)) p.parent = Application().Handle();
+  if (menu_ && !(p.style & WS_CHILD)) p.id = menu_->Handle();
   if (visible_) p.style |= WS_VISIBLE;
   if (!enabled_) p.style |= WS_DISABLED;
+}
+
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  menu_ = menu;
+  if (handle_ && !(GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD)) ::SetMenu(handle_, menu ? menu->Handle() : nullptr);
 }
 
 void TCustomForm::CreateWnd() {
@@ -136,7 +143,11 @@ LRESULT TCustomForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_COMMAND:
+      if (lp == 0 && HIWORD(wp) == 0 && TMenuItem::DispatchCommand(LOWORD(wp))) return 0;
+      break;
     case WM_DESTROY:
+      if (menu_) ::SetMenu(handle_, nullptr);  // the menu bar outlives the window
       if (mdiClient_) mdiClient_ = nullptr;
       break;
     case WM_SIZE: {

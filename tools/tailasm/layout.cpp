@@ -81,6 +81,9 @@
 //   @byte_array  w byte-array variable number; -1: b slot of the current
 //                frame's references that holds it.
 //   @member_put  b; 1: E (the value an automation member call assigns).
+//   @item_ref    a menu item after its type byte: b kind; kind 12: b slot;
+//                other kinds: w index, and S after it for kind 29. A list of
+//                items is *(@item_ref), each item's type byte its marker.
 #include "layout.h"
 
 #include <cctype>
@@ -97,7 +100,7 @@ constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "lo
                                           "array_operand", "var_operand", "variant_operand",
                                           "object", "object_element", "prop", "aprop", "objop", "ref",
                                           "ref_elem", "stream_array", "field_operand", "libcall", "libproc", "byte_array", "member_put",
-                                          "copy_source"};
+                                          "copy_source", "item_ref"};
 
 struct LayoutParser {
   std::string_view s;
@@ -477,6 +480,16 @@ void WalkReference(Walker& w, bool elements) {
   if (elements && kind == 29) WalkSubscripts(w);
 }
 
+void WalkItemRef(Walker& w) {
+  int kind = w.Byte();
+  if (kind == 12) {
+    w.Byte();
+    return;
+  }
+  w.Word();
+  if (kind == 29) WalkSubscripts(w);
+}
+
 void WalkStreamArray(Walker& w) {
   int form = w.Byte();
   w.Byte();  // element type
@@ -545,6 +558,7 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "field_operand") WalkFieldOperand(w);
   else if (name == "byte_array") WalkByteArray(w);
   else if (name == "member_put") WalkMemberPut(w);
+  else if (name == "item_ref") WalkItemRef(w);
   else w.Unknown(true);
 }
 
