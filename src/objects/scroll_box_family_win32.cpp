@@ -107,6 +107,7 @@ void ScrollBoxReadSelector(const SelectorCall& c, Eval& e) {
   TScrollBoxs& s = ScrollBoxAt(c.index);
   if (c.selector >= 25 && c.selector <= 36) {
     const int kind = c.selector >= 31 ? 1 : 0;
+    s.UpdateRange();
     const TControlScrollBar& bar = s.Bar(kind);
     switch ((c.selector - 25) % 6) {
       case 0: e.PushNum(bar.increment); break;

@@ -28,7 +28,7 @@ class TGlassFrame : public TGraphicControl {
  private:
   uint8_t transparency_ = 50;
   TColor tint_ = clWhite;
-  bool dragging_ = false;
+  bool dragging_ = false, moved_ = false;
   int grabX_ = 0, grabY_ = 0;
 };
 

@@ -63,6 +63,7 @@ void TGlassFrame::Paint() {
 void TGlassFrame::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (Moveable && button == mbLeft) {
     dragging_ = true;
+    moved_ = false;
     grabX_ = x, grabY_ = y;
   }
   TGraphicControl::MouseDown(button, shift, x, y);
@@ -71,13 +72,17 @@ void TGlassFrame::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 void TGlassFrame::MouseMove(TShiftState shift, int x, int y) {
   if (dragging_ && (shift & ssLeft) && (x != grabX_ || y != grabY_)) {
     SetBounds(left_ + x - grabX_, top_ + y - grabY_, width_, height_);
+    moved_ = true;
     x = grabX_, y = grabY_;
   }
   TGraphicControl::MouseMove(shift, x, y);
 }
 
 void TGlassFrame::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) dragging_ = false;
+  if (button == mbLeft) {
+    dragging_ = false;
+    if (moved_) clicked_ = false;  // a drag is not a click
+  }
   TGraphicControl::MouseUp(button, shift, x, y);
 }
 

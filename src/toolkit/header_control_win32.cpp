@@ -105,9 +105,12 @@ LRESULT THeaderControl::Notify(NMHDR* hdr) {
       return FALSE;
     case HDN_ITEMCHANGEDA:
     case HDN_ITEMCHANGEDW:
-      if (width && nm->pitem->cxy != s.width) {
-        s.width = nm->pitem->cxy;
-        if (OnSectionResize) OnSectionResize(this, i);
+      if (width) {
+        const int w = std::clamp(nm->pitem->cxy, s.minWidth, s.maxWidth);
+        const bool changed = w != s.width;
+        s.width = w;
+        if (w != nm->pitem->cxy) PutItem(i, false);  // dragged beyond a limit: the section keeps to it
+        if (changed && OnSectionResize) OnSectionResize(this, i);
       }
       return 0;
     default:

@@ -33,6 +33,11 @@ class TScrollBox : public TWinControl {
   void SetBorderStyle(TScrollBoxBorder b);
   // Recomputes the ranges (with AutoScroll) and shows the scroll bars.
   void UpdateScrollBars();
+  // Recomputes the ranges from the children (with AutoScroll).
+  void UpdateRange();
+  // Raises OnResize once per new size (showing a scroll bar resizes the
+  // client area again).
+  void Resize() override;
 
  protected:
   void CreateParams(TCreateParams& params) override;
@@ -46,6 +51,7 @@ class TScrollBox : public TWinControl {
   TControlScrollBar bars_[2];
   TScrollBoxBorder border_ = bsSingleBorder;
   bool updating_ = false;
+  int resizedWidth_ = -1, resizedHeight_ = -1;
 };
 
 }  // namespace tailrun

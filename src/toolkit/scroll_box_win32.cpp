@@ -20,6 +20,12 @@ void TScrollBox::CreateWnd() {
   UpdateScrollBars();
 }
 
+void TScrollBox::Resize() {
+  if (width_ == resizedWidth_ && height_ == resizedHeight_) return;
+  resizedWidth_ = width_, resizedHeight_ = height_;
+  TWinControl::Resize();
+}
+
 void TScrollBox::SetBorderStyle(TScrollBoxBorder b) {
   if (b == border_) return;
   border_ = b;
@@ -38,21 +44,24 @@ void TScrollBox::AlignControls() {
   if (!updating_) UpdateScrollBars();
 }
 
+void TScrollBox::UpdateRange() {
+  if (!AutoScroll) return;
+  // The range reaches the far edge of the farthest child plus the margin,
+  // in the unscrolled coordinates of the children.
+  int right = 0, bottom = 0;
+  for (TControl* c : controls_) {
+    if (!c->Visible() || c->Align() != alNone) continue;
+    right = std::max(right, c->Left() + c->Width() + bars_[0].position);
+    bottom = std::max(bottom, c->Top() + c->Height() + bars_[1].position);
+  }
+  bars_[0].range = right > 0 ? right + bars_[0].margin : 0;
+  bars_[1].range = bottom > 0 ? bottom + bars_[1].margin : 0;
+}
+
 void TScrollBox::UpdateScrollBars() {
   if (updating_) return;
   updating_ = true;
-  if (AutoScroll) {
-    // The range reaches the far edge of the farthest child plus the margin,
-    // in the unscrolled coordinates of the children.
-    int right = 0, bottom = 0;
-    for (TControl* c : controls_) {
-      if (!c->Visible() || c->Align() != alNone) continue;
-      right = std::max(right, c->Left() + c->Width() + bars_[0].position);
-      bottom = std::max(bottom, c->Top() + c->Height() + bars_[1].position);
-    }
-    bars_[0].range = right > 0 ? right + bars_[0].margin : 0;
-    bars_[1].range = bottom > 0 ? bottom + bars_[1].margin : 0;
-  }
+  UpdateRange();
   if (handle_) {
     for (int kind = 0; kind < 2; ++kind) {
       TControlScrollBar& b = bars_[kind];
@@ -77,6 +86,7 @@ void TScrollBox::UpdateScrollBars() {
 
 void TScrollBox::SetPosition(int kind, int position) {
   TControlScrollBar& b = bars_[kind ? 1 : 0];
+  if (!updating_) UpdateRange();
   int limit = std::max(0, b.range - Page(kind));
   position = std::clamp(position, 0, limit);
   const int delta = b.position - position;
