@@ -192,8 +192,13 @@ LRESULT TTabControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case kReflectBase + WM_DRAWITEM:
       DrawTab(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
       return TRUE;
-    case WM_SIZE: {
+    case WM_PAINT: {
+      // The system control paints itself; windowless children go on top.
       LRESULT r = TWinControl::WndProc(msg, wp, lp);
+      if (HDC dc = GetDC(handle_)) {
+        PaintControls(dc);
+        ReleaseDC(handle_, dc);
+      }
       return r;
     }
     default:
