@@ -14,6 +14,10 @@ class ObjectInstance;
 // Reads an ObjectOperand and gives the container it names (null for an
 // object that cannot hold controls).
 TWinControl* ReadParentContainer();
+// Reads an ObjectOperand and makes its container the control's parent; an
+// object that cannot hold controls, or one that sits on the control
+// itself (a loop of parents), leaves the parent as it was.
+void ReadParentOf(TControl& control);
 // The container an object names, without reading anything.
 TWinControl* ContainerObject(uint8_t type, int32_t index);
 

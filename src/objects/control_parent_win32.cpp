@@ -16,6 +16,14 @@ TWinControl* ReadParentContainer() {
   return ContainerObject(r.type, r.index);
 }
 
+void ReadParentOf(TControl& control) {
+  TWinControl* parent = ReadParentContainer();
+  if (!parent) return;
+  for (TControl* c = parent; c; c = c->Parent())
+    if (c == &control) return;
+  control.SetParent(parent);
+}
+
 int ControlClientWidth(TControl& c) {
   TRect r = c.ClientRect();
   return r.Right - r.Left;

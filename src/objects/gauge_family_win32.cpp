@@ -34,7 +34,7 @@ void GaugeWriteSelector(const SelectorCall& c) {
     case 2: g.SetHeight(ArgRounded()); break;
     case 3: g.SetTop(ArgRounded()); break;
     case 4: g.SetWidth(ArgRounded()); break;
-    case 5: g.SetParent(ReadParentContainer()); break;
+    case 5: ReadParentOf(g); break;
     case 6: g.Cursor = static_cast<int16_t>(ArgRounded()); break;
     case 7: {
       const int32_t k = ArgRounded();

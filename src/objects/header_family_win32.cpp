@@ -98,7 +98,7 @@ void HeaderWriteSelector(const SelectorCall& c) {
     case 9: h.Cursor = static_cast<int16_t>(ArgRounded()); break;
     case 10: h.Hint = ArgText(); break;
     case 11: h.showHint = ArgRoundedBoolean(); h.ShowHint = h.showHint != 0, h.ParentShowHint = false; break;
-    case 12: h.SetParent(ReadParentContainer()); break;
+    case 12: ReadParentOf(h); break;
     case 13: h.hotTrack = ArgRoundedBoolean(); h.SetHotTrack(h.hotTrack != 0); break;
     case 14:
       if (TFont* f = ReadFontOperand()) h.Font.Assign(*f);

@@ -65,7 +65,7 @@ void SplitterWriteSelector(const SelectorCall& c) {
     case 13: s.Hint = ArgText(); break;
     case 14: s.showHint = ArgRoundedBoolean(); s.ShowHint = s.showHint != 0, s.ParentShowHint = false; break;
     case 15: s.OnMovedPosition = ReadHandlerPosition(); s.OnMoved = DispatchMoved; break;
-    case 16: s.SetParent(ReadParentContainer()); break;
+    case 16: ReadParentOf(s); break;
     default: break;
   }
 }

@@ -51,7 +51,7 @@ void StatusWriteSelector(const SelectorCall& c) {
     case 2: s.SetHeight(ArgRounded()); break;
     case 3: s.SetTop(ArgRounded()); break;
     case 4: s.SetWidth(ArgRounded()); break;
-    case 5: s.SetParent(ReadParentContainer()); break;
+    case 5: ReadParentOf(s); break;
     case 6: s.Cursor = static_cast<int16_t>(ArgRounded()); break;
     case 7: s.SetEnabled(ArgNonzeroBoolean()); break;
     case 8: s.SetVisible(ArgNonzeroBoolean()); break;

@@ -49,7 +49,7 @@ void TabWriteSelector(const SelectorCall& c) {
     case 1: SetControlClientHeight(t, ArgRounded()); break;
     case 2: SetControlClientWidth(t, ArgRounded()); break;
     case 3: t.Cursor = static_cast<int16_t>(ArgRounded()); break;
-    case 4: t.SetParent(ReadParentContainer()); break;
+    case 4: ReadParentOf(t); break;
     case 5: t.SetLeft(ArgRounded()); break;
     case 6: t.SetHeight(ArgRounded()); break;
     case 7: t.SetTop(ArgRounded()); break;

@@ -48,7 +48,7 @@ void TrackBarWriteSelector(const SelectorCall& c) {
     case 2: t.SetHeight(ArgRounded()); break;
     case 3: t.SetTop(ArgRounded()); break;
     case 4: t.SetWidth(ArgRounded()); break;
-    case 5: t.SetParent(ReadParentContainer()); break;
+    case 5: ReadParentOf(t); break;
     case 6: t.Cursor = static_cast<int16_t>(ArgRounded()); break;
     case 7: ArgNumber(); break;  // evaluated and discarded
     case 8: t.SetEnabled(ArgNonzeroBoolean()); break;
