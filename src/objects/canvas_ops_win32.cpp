@@ -53,6 +53,7 @@ TGraphic* ChosenPicture() {
 
 void RegisterCanvasSource(uint8_t type, CanvasOfObject canvas) { gCanvasSources[type] = canvas; }
 void RegisterPictureSource(uint8_t type, PictureOfObject picture) { gPictureSources[type] = picture; }
+TGraphic* ChosenPictureGraphic() { return ChosenPicture(); }
 
 void CanvasTextOut(TCanvas& c) {
   int32_t x = Number(), y = Number();
