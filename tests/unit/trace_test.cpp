@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "runtime/trace.h"
 #include "test_bytes.h"
 
@@ -22,7 +24,8 @@ std::string ReadAll(const std::string& path) {
 }
 
 struct TraceEnv : ::testing::Test {
-  std::string path = ::testing::TempDir() + "tailrun_trace_test.txt";
+  // One file per process: ctest runs the cases of this fixture at the same time.
+  std::string path = ::testing::TempDir() + "tailrun_trace_test_" + std::to_string(getpid()) + ".txt";
   void TearDown() override {
     FinishTraceAndProfile();
     unsetenv("TAILRUN_TRACE");
