@@ -2,6 +2,7 @@
 // converting them.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 
 #include "expr/conversions.h"
@@ -157,6 +158,34 @@ namespace {
 
 constexpr int32_t kRepeatBufferSize = 2048;
 
+// The text operand of mid_part and find, copied at the moment the operand is
+// read into a buffer kept from call to call, so that the copy of a text
+// variable reuses the buffer's room instead of allocating. One buffer per
+// nesting level: an operand after it may call mid_part or find again.
+std::deque<std::string> gOperandBuffers;
+size_t gOperandDepth = 0;
+
+struct OperandBuffer {
+  std::string& text;
+  OperandBuffer() : text(Take()) {}
+  ~OperandBuffer() { --gOperandDepth; }
+  OperandBuffer(const OperandBuffer&) = delete;
+  OperandBuffer& operator=(const OperandBuffer&) = delete;
+  static std::string& Take() {
+    if (gOperandDepth == gOperandBuffers.size()) gOperandBuffers.emplace_back();
+    return gOperandBuffers[gOperandDepth++];
+  }
+};
+
+// Reads a text operand into out; returns its kind as EvalValue does.
+uint8_t ReadTextOperand(double& n, std::string& out) {
+  if (const std::string* v = LoneTextVariable()) {
+    out.assign(*v);
+    return 1;
+  }
+  return EvalValue(n, out);
+}
+
 }  // namespace
 
 void FnTextToNumber(Eval& e) { e.PushNum(TextToNumber(EvalText())); }
@@ -176,7 +205,10 @@ void FnRightPart(Eval& e) {
 }
 
 void FnMidPart(Eval& e) {
-  std::string s = EvalText();
+  OperandBuffer buffer;
+  std::string& s = buffer.text;
+  double unused = 0;
+  ReadTextOperand(unused, s);
   int32_t n = Round32(EvalNumber());
   int32_t m = Round32(EvalNumber());
   e.PushStr(CopyPart(s, n, m));
@@ -212,8 +244,10 @@ void FnTrimRight(Eval& e) { e.PushStr(TrimRightSpaces(EvalText())); }
 // position: (n, text, searched-for). Otherwise (text, searched-for, ignored).
 void FnFind(Eval& e) {
   double n1 = 0, n3 = 0;
-  std::string s1, s3;
-  EvalValue(n1, s1);
+  OperandBuffer buffer;
+  std::string& s1 = buffer.text;
+  std::string s3;
+  ReadTextOperand(n1, s1);
   std::string s2 = EvalText();
   if (EvalValue(n3, s3) != 1) {
     e.PushNum(static_cast<double>(Find(s2, s1)));

@@ -1,5 +1,7 @@
 #include "runtime/errors.h"
 
+#include "runtime/fuzzing.h"
+
 namespace tailrun {
 
 const char* ErrorKindName(ErrorKind kind) {
@@ -44,7 +46,12 @@ void RaiseListIndex(int64_t index) {
 }
 void RaiseConvert(const std::string& message) { throw RuntimeError(ErrorKind::Convert, message); }
 void RaiseDamaged(const std::string& message) { throw RuntimeError(ErrorKind::DamagedImage, message); }
-void RaiseStackOverflow() { throw RuntimeError(ErrorKind::StackOverflow, "Stack overflow"); }
+void RaiseStackOverflow() {
+#ifdef TAILRUN_FUZZING
+  fuzzing::gPathDependentError = true;
+#endif
+  throw RuntimeError(ErrorKind::StackOverflow, "Stack overflow");
+}
 void RaiseOutOfMemory(const std::string& what) {
   throw RuntimeError(ErrorKind::OutOfMemory, "Out of memory: " + what);
 }

@@ -16,6 +16,12 @@ extern int32_t gStepsLeft;
 // heap); otherwise sets gStepsLeft again.
 void StepsUsedUp();
 
+// Set when the run raised an error whose moment depends on the frames of
+// the path that runs (the native stack ran out, the heap budget was used
+// up), even when a callback loop or a handler caught it and the program went
+// on. Cleared for every input.
+extern bool gPathDependentError;
+
 // For work inside one statement that can run long: counts as n statements.
 inline void ChargeSteps(int32_t n) {
   if ((gStepsLeft -= n) < 0) StepsUsedUp();

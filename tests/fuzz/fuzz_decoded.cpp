@@ -3,9 +3,11 @@
 // both runs must give the same output, the same error report (error and code
 // position) or exit, and the same final storage.
 //
-// Not compared: a run that ends with the stack-overflow error (the nesting
+// Not compared: a run that raised the stack-overflow error (the nesting
 // depth at which the native stack runs out depends on the frames of the path
-// that runs) or with the heap budget (which counts the decoded form too), and
+// that runs) or the heap budget (which counts the decoded form too), whether
+// it ended the run or a callback loop or handler caught it and the program
+// went on (the two runs then go on from different depths), and
 // an input whose byte-path runs differ from each other (it reads something
 // that differs from run to run, such as the memory address of a record).
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "exec/executor.h"
 #include "fuzz_support.h"
 #include "console/console_screen.h"
+#include "runtime/fuzzing.h"
 #include "runtime/image_loader.h"
 #include "runtime/startup.h"
 #include "runtime/state.h"
@@ -118,6 +121,7 @@ Outcome Run(const uint8_t* data, size_t size, bool decoded) {
   } catch (const fuzz::ProcessExit& x) {
     o.ending = "exit " + std::to_string(x.code);
   }
+  if (fuzzing::gPathDependentError) o.comparable = false;
   o.storage = StorageImage();
   // Where the run stopped reading (an error leaves it inside the statement).
   if (o.ending == "ended") o.ending += " at " + std::to_string(rt.code.pos);
@@ -127,8 +131,13 @@ Outcome Run(const uint8_t* data, size_t size, bool decoded) {
 }
 
 [[noreturn]] void Differ(const char* what, const std::string& a, const std::string& b) {
+  // The first place where the two runs part, then both in full up to a bound.
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const size_t from = at > 200 ? at - 200 : 0;
+  std::fprintf(stderr, "(they part at byte %zu; shown from byte %zu)\n", at, from);
   std::fprintf(stderr, "decoded and byte paths differ in %s\n--- decoded:\n%s\n--- byte:\n%s\n", what,
-               a.substr(0, 2000).c_str(), b.substr(0, 2000).c_str());
+               a.substr(from, 2000).c_str(), b.substr(from, 2000).c_str());
   std::abort();
 }
 

@@ -142,13 +142,17 @@ size_t gHeapAtStart = 0;
 }  // namespace
 
 int32_t gStepsLeft = 0;
+bool gPathDependentError = false;
 
 void StepsUsedUp() {
   gStepsDone += kRound - gStepsLeft;
   if (gStepsDone >= kMaxSteps)
     RaiseOutOfMemory("the fuzzing budget of " + std::to_string(kMaxSteps) + " statements is used up");
   size_t heap = __sanitizer_get_current_allocated_bytes();
-  if (heap > gHeapAtStart + kMaxHeapBytes) RaiseOutOfMemory("the fuzzing budget of heap is used up");
+  if (heap > gHeapAtStart + kMaxHeapBytes) {
+    gPathDependentError = true;
+    RaiseOutOfMemory("the fuzzing budget of heap is used up");
+  }
   gStepsLeft = kRound;
 }
 
@@ -169,6 +173,7 @@ void BeginInput() {
   platform::gTicks = 0;
   fuzzing::gStepsLeft = fuzzing::kRound;
   fuzzing::gStepsDone = 0;
+  fuzzing::gPathDependentError = false;
   fuzzing::gHeapAtStart = __sanitizer_get_current_allocated_bytes();
 }
 
