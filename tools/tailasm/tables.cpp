@@ -1,5 +1,7 @@
 #include "tables.h"
 
+#include <iterator>
+
 namespace tailasm {
 
 void RowTable::Add(Row row) { rows_.push_back(std::move(row)); }
@@ -108,18 +110,64 @@ int CodeOf(const RowTable& table, std::string_view name) {
   const Row* row = table.ByName(name);
   return row ? row->code : -1;
 }
+
+// The rows of the encoding tables as plain data: one array per table, read
+// in a loop, so that the build stays one small function however many rows
+// the tables gain.
+struct TableText {
+  int code;
+  const char* name;
+  const char* mnemonic;
+  const char* layout;
+};
+
+constexpr TableText kStatementRows[] = {
+#define STMT(code, name, mnemonic, layout) {code, #name, mnemonic, layout},
+#include "exec/statement_table.def"
+};
+constexpr TableText kKeywordRows[] = {
+#define KW(code, name, mnemonic, layout) {code, #name, mnemonic, layout},
+#include "exec/statement_table.def"
+};
+constexpr TableText kTokenRows[] = {
+#define TOKEN(code, name, mnemonic, layout) {code, #name, mnemonic, layout},
+#include "expr/token_table.def"
+};
+constexpr OperatorRow kOperatorRows[] = {
+#define OPERATOR(code, name, mnemonic, infix, precedence) {code, #name, mnemonic, infix, precedence},
+#include "expr/token_table.def"
+};
+constexpr TableText kBuiltinRows[] = {
+#define BUILTIN(code, name, mnemonic, layout) {code, #name, mnemonic, layout},
+#include "expr/builtin_table.def"
+};
+// Selector rows: the code is type * 512 (+ 256 for a reader) + selector.
+constexpr TableText kSelectorRows[] = {
+#define WRITER(type, selector, name, layout, handler) {(type) * 512 + (selector), #handler, name, layout},
+#define READER(type, selector, name, layout, handler) {(type) * 512 + 256 + (selector), #handler, name, layout},
+#include "objects/families.def"
+};
+struct FamilyText {
+  int type;
+  bool font;
+};
+constexpr FamilyText kFamilyRows[] = {
+#define FAMILY(type_, hooks_, font_) {type_, (font_) != 0},
+#include "objects/families.def"
+};
+
+void AddRows(RowTable& table, const TableText* rows, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    table.Add(Row{rows[i].code, rows[i].name, rows[i].mnemonic, rows[i].layout, ParseLayout(rows[i].layout)});
+}
 }  // namespace
 
 void Tables::Build() {
-#define STMT(code, name, mnemonic, layout) statements.Add(Row{code, #name, mnemonic, layout, ParseLayout(layout)});
-#define KW(code, name, mnemonic, layout) keywords.Add(Row{code, #name, mnemonic, layout, ParseLayout(layout)});
-#include "exec/statement_table.def"
-#define TOKEN(code, name, mnemonic, layout) tokens.Add(Row{code, #name, mnemonic, layout, ParseLayout(layout)});
-#define OPERATOR(code, name, mnemonic, infix, precedence) \
-  operators.push_back(OperatorRow{code, #name, mnemonic, infix, precedence});
-#include "expr/token_table.def"
-#define BUILTIN(code, name, mnemonic, layout) builtins.Add(Row{code, #name, mnemonic, layout, ParseLayout(layout)});
-#include "expr/builtin_table.def"
+  AddRows(statements, kStatementRows, std::size(kStatementRows));
+  AddRows(keywords, kKeywordRows, std::size(kKeywordRows));
+  AddRows(tokens, kTokenRows, std::size(kTokenRows));
+  operators.assign(std::begin(kOperatorRows), std::end(kOperatorRows));
+  AddRows(builtins, kBuiltinRows, std::size(kBuiltinRows));
 
   {
     // The storage kinds of the type rows.
@@ -133,14 +181,11 @@ void Tables::Build() {
     (void)List;
     (void)Table;
   }
-#define FAMILY(type_, hooks_, font_) \
-  objectTypes[type_].family = true;  \
-  objectTypes[type_].font = font_ != 0;
-#define WRITER(type, selector, name, layout, handler) \
-  selectorRows.push_back(Row{type * 512 + selector, #handler, name, layout, {}});
-#define READER(type, selector, name, layout, handler) \
-  selectorRows.push_back(Row{type * 512 + 256 + selector, #handler, name, layout, {}});
-#include "objects/families.def"
+  for (const FamilyText& f : kFamilyRows) {
+    objectTypes[static_cast<size_t>(f.type)].family = true;
+    objectTypes[static_cast<size_t>(f.type)].font = f.font;
+  }
+  for (const TableText& r : kSelectorRows) selectorRows.push_back(Row{r.code, r.name, r.mnemonic, r.layout, {}});
   for (Row& row : selectorRows) row.layout = ParseLayout(row.layoutText);
   for (const Row& row : selectorRows) {
     int type = row.code / 512, reader = (row.code / 256) % 2, sel = row.code % 256;
