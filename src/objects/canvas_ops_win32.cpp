@@ -53,6 +53,10 @@ TGraphic* ChosenPicture() {
 
 void RegisterCanvasSource(uint8_t type, CanvasOfObject canvas) { gCanvasSources[type] = canvas; }
 void RegisterPictureSource(uint8_t type, PictureOfObject picture) { gPictureSources[type] = picture; }
+TGraphic* PictureOfSource(uint8_t type, int32_t index) {
+  PictureOfObject source = gPictureSources[type];
+  return source ? source(index) : nullptr;
+}
 
 void CanvasTextOut(TCanvas& c) {
   int32_t x = Number(), y = Number();
