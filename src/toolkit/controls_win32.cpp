@@ -229,6 +229,9 @@ HWND TWinControl::Handle() {
 void TWinControl::CreateHandle() {
   TCreateParams p;
   CreateParams(p);
+  // Making the parent's window on the way (CreateParams asks for it) makes
+  // the children's windows, this one's included: it must not get a second.
+  if (handle_) return;
   if ((p.style & WS_CHILD) && !p.parent) return;  // a child needs its parent's window
   if (p.ownClass) EnsureClass(p.className, p.classStyle);
   creating_ = true;

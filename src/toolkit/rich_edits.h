@@ -87,6 +87,7 @@ class TRichEdit : public TWinControl {
   void SetHideSelection(bool v);
   bool WantTabs = false;
   void SetColor(TColor c) override;
+  void SetParent(TWinControl* parent) override;
 
   TNotifyEvent OnChange = nullptr;
 

@@ -136,6 +136,16 @@ TRichEdit::TRichEdit() {
   LoadRichEditLibrary();
 }
 
+void TRichEdit::SetParent(TWinControl* parent) {
+  // A window made on the parking window tells that window of its changes:
+  // it is made again on the new parent, with its document.
+  if (handle_ && parent && GetParent(handle_) == ParkingWindow()) {
+    pending_ = StreamOut(true);
+    DestroyHandle();
+  }
+  TWinControl::SetParent(parent);
+}
+
 HWND TRichEdit::Window() const { return const_cast<TRichEdit*>(this)->Handle(); }
 
 void TRichEdit::CreateParams(TCreateParams& p) {
