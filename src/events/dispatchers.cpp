@@ -6,9 +6,11 @@
 #include "events/event_registers.h"
 #include "events/run_handler.h"
 #include "exec/frames.h"
+#include "objects/object_model.h"
 #include "objects/rect_records.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace tailrun {
 
@@ -39,12 +41,27 @@ constexpr uint8_t kScrollBarTypes[] = {54};
 constexpr uint8_t kComboBoxType = 42;
 constexpr uint8_t kFormType = 30;
 
-// The handler of one type for the sender, or 0.
+constexpr const char* kEventNames[] = {
+    "OnClick",      "OnDblClick",    "OnChange",      "OnResize",        "OnClose",       "OnShow",
+    "OnPaint",      "OnTimer",       "OnMoved",       "OnApply",         "OnStartDrag",   "OnEndDrag",
+    "OnObjectMove", "OnMouseDown",   "OnMouseMove",   "OnMouseUp",       "OnKeyPress",    "OnKeyDown",
+    "OnKeyUp",      "OnMeasureItem", "OnDrawItem",    "OnDrawSection",   "OnSectionClick", "OnSectionResize",
+    "OnSectionTrack", "OnScroll",
+};
+static_assert(std::size(kEventNames) == static_cast<size_t>(EventKind::Scroll) + 1);
+
+// The handler of one type for the sender, or 0. With events traced, the
+// event found is what the next handler run names ("form 0.OnClick", the
+// type's mnemonic and the object's index).
 int32_t Lookup(uint8_t type, TComponent* sender, EventKind event, int32_t& index) {
   HandlerLookup lookup = gLookups[type];
   if (lookup == nullptr || sender == nullptr) return 0;
   index = 0;
-  return lookup(sender, event, index);
+  int32_t position = lookup(sender, event, index);
+  if (gTraceEvents && position != 0) [[unlikely]]
+    SetTracedEvent(std::string(TypeInfo(type).mnemonic ? TypeInfo(type).mnemonic : "object") + " " +
+                   std::to_string(index) + "." + kEventNames[static_cast<size_t>(event)]);
+  return position;
 }
 
 // Frame D: the one a handler entered now runs in.
@@ -310,11 +327,13 @@ void DispatchScroll(TComponent* sender, TScrollCode code, int& position) {
 
 void DispatchHint(const std::string& longHint) {
   if (HintHandler <= 0) return;
+  if (gTraceEvents) [[unlikely]] SetTracedEvent("application.OnHint");
   StringSlotForWrite(NextFrame(), 0) = longHint;
   RunHandler(HintHandler);
 }
 
 void RunMessageHandler(int32_t position, uint32_t window, uint32_t message, int32_t wParam, int32_t lParam) {
+  if (gTraceEvents) [[unlikely]] SetTracedEvent("message " + std::to_string(message));
   PutNumber(0, window);
   PutNumber(1, message);
   PutNumber(2, wParam);

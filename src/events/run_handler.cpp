@@ -2,35 +2,38 @@
 
 #include <new>
 
-#include "events/activation_guard.h"
+#include "exec/activation_guard.h"
 #include "exec/frames.h"
 #include "runtime/errors.h"
+#include "runtime/trace.h"
 
 namespace tailrun {
 
+namespace {
+std::string gTracedEvent = "event";
+}
+
+void SetTracedEvent(std::string name) { gTracedEvent = std::move(name); }
+
+// The guard puts the code position, FrameDepth, the statement start and the
+// return-stack entry back when the handler ends, and the loop and jump
+// stacks too when an error abandons it.
 void RunHandler(int32_t position) {
+  TraceEvent(gTracedEvent, static_cast<uint32_t>(position));
   ActivationGuard guard;
-  try {
-    EnterBody(position, true);
-  } catch (...) {
-    guard.Restore();
-    throw;
-  }
-  guard.RestoreStatement();
+  EnterBody(position, true);
 }
 
 bool RunHandlerCatching(int32_t position) {
-  ActivationGuard guard;
+  TraceEvent(gTracedEvent, static_cast<uint32_t>(position));
   try {
+    ActivationGuard guard;
     EnterBody(position, true);
   } catch (const RuntimeError&) {
-    guard.Restore();
     return false;
   } catch (const std::bad_alloc&) {
-    guard.Restore();
     return false;
   }
-  guard.RestoreStatement();
   return true;
 }
 

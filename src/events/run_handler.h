@@ -2,6 +2,7 @@
 // call in the middle of whatever the program was doing.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace tailrun {
 
@@ -15,5 +16,9 @@ void RunHandler(int32_t position);
 // The same inside the dispatchers' exception handler: an error ends the
 // handler silently. Returns true when the handler ran to its end.
 bool RunHandlerCatching(int32_t position);
+
+// With events traced (TAILRUN_TRACE=events), the name the next handler run
+// is traced under.
+void SetTracedEvent(std::string name);
 
 }  // namespace tailrun

@@ -1,9 +1,11 @@
 #include "exec/executor.h"
 
+#include "exec/decoded_exec.h"
+#include "exec/statement_hook.h"
+
 #include "platform/platform.h"
 #include "runtime/fuzzing.h"
 #include "runtime/state.h"
-#include "runtime/trace.h"
 
 namespace tailrun {
 
@@ -24,6 +26,12 @@ bool op_continue() { return false; }
 
 void StatementExecutor() {
   if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  // The decoded form runs the statements it knows and calls the handlers
+  // below for every other one.
+  if (DecodedPathEnabled()) {
+    RunDecodedStatements();
+    return;
+  }
   CodeStream& cs = rt.code;
   for (;;) {
     // A statement whose opcode is the last byte of the stream is not run.
@@ -31,11 +39,7 @@ void StatementExecutor() {
       if (cs.pos < cs.size) ++cs.pos;
       return;
     }
-    rt.statementStart = cs.pos;
-    if (gStatementHook) [[unlikely]] OnStatement(cs.pos);
-#ifdef TAILRUN_FUZZING
-    if (--fuzzing::gStepsLeft < 0) fuzzing::StepsUsedUp();
-#endif
+    BeginStatement(cs.pos);
     uint8_t op = cs.data[cs.pos++];
     if (op == 0) {
       // Keyword statements dispatch here directly (op_keyword's table).

@@ -146,6 +146,8 @@ void PushFunctionResult(Eval& e, uint8_t r) {
   else e.PushNum(fr.num[0]);
 }
 
+}  // namespace
+
 // After a call: a ContinueMark runs the statements that follow it as a nested
 // activation; any other byte is left for the expression.
 void ContinuationCheck() {
@@ -155,6 +157,8 @@ void ContinuationCheck() {
     StatementExecutor();
   }
 }
+
+namespace {
 
 void TokCallFunctionRead(Eval& e, bool computedAddress) {
   CodeStream& cs = rt.code;
@@ -532,6 +536,14 @@ general:
 }
 
 }  // namespace
+
+uint8_t ContinueExpression(const double* num, int n, double& numOut, std::string* strOut) {
+  return ContinueInFull(num, n, numOut, strOut);
+}
+
+uint8_t ContinueAfterTextResult(const double* num, int n, double& numOut, std::string* strOut) {
+  return ContinueWithTextResult(num, n, numOut, strOut);
+}
 
 uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
   strOut.clear();

@@ -82,6 +82,17 @@ class Eval {
 // Evaluates one expression at the current code position. Returns ResultKind.
 uint8_t ExpressionEvaluator(double& numOut, std::string& strOut);
 
+// Hand-over points of the decoded expressions (src/expr/decoded_expr.*):
+// the full token loop from the current code position with n numbers pending;
+// the same after a program function whose result is a text (pushes it and
+// runs the continuation check first). strOut is null when only the number
+// is wanted. Both return ResultKind.
+uint8_t ContinueExpression(const double* num, int n, double& numOut, std::string* strOut);
+uint8_t ContinueAfterTextResult(const double* num, int n, double& numOut, std::string* strOut);
+// After a call: a ContinueMark at the current position runs the statements
+// that follow it as a nested activation.
+void ContinuationCheck();
+
 // Reads a subscript list (count byte, then max(1, count) expressions) into
 // subs (room for 5); returns the number of subscripts.
 int ReadSubscripts(double* subs);

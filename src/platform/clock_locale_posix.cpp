@@ -5,6 +5,8 @@
 
 namespace tailrun::platform {
 
+#ifndef TAILRUN_FUZZING
+// (Fuzzing builds take the sandbox's clock, which repeats exactly.)
 LocalDateTime LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -28,6 +30,7 @@ uint32_t SystemTickMilliseconds() {
   uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
   return static_cast<uint32_t>(ms);
 }
+#endif
 
 const LocaleNumberParts& LocaleNumbers() {
   static const LocaleNumberParts parts;

@@ -16,8 +16,12 @@ struct CodeStream {
   const uint8_t* data = nullptr;  // bytes.data(), kept beside it for the hot path
   uint32_t size = 0;
   uint32_t pos = 0;
+  // Counts the images assigned, so that what was decoded from one image is
+  // never used for another.
+  uint32_t generation = 0;
 
   void Assign(std::vector<uint8_t> image) {
+    ++generation;
     bytes = std::move(image);
     data = bytes.data();
     size = static_cast<uint32_t>(bytes.size());

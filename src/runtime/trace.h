@@ -7,7 +7,7 @@
 // prints it:
 //   0x0000002A let v3.0 [v3.0 1 +]
 // An event line names the event and the handler's code position:
-//   event Button1.OnClick -> 0x00000120
+//   event button 0.OnClick -> 0x00000120
 // With TAILRUN_PROFILE=FILE the run's statement counts and times are
 // written to FILE at exit (src/runtime/profile.h).
 //
@@ -32,7 +32,7 @@ void OnStatement(uint32_t position);
 
 // For the event dispatcher: one line when an event is dispatched to the
 // handler at handlerPosition. name is what the author knows the event by
-// ("Button1.OnClick"). Cheap when events are not traced.
+// ("button 0.OnClick"). Cheap when events are not traced.
 void TraceEventLine(std::string_view name, uint32_t handlerPosition);
 inline void TraceEvent(std::string_view name, uint32_t handlerPosition) {
   if (gTraceEvents) [[unlikely]] TraceEventLine(name, handlerPosition);

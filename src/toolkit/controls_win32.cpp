@@ -5,6 +5,8 @@
 #include <new>
 #include <unordered_set>
 
+#include "runtime/app_resources.h"
+
 #include "toolkit/controls.h"
 #include "toolkit/forms.h"
 
@@ -30,6 +32,10 @@ void EnsureClass(const std::string& name, UINT classStyle) {
   wc.lpfnWndProc = TWinControl::StaticWndProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hCursor = nullptr;  // WM_SETCURSOR sets the control's cursor
+  // The application's own icon (bound into the executable by tailasm
+  // --icon), shown in a form's title bar while the program sets none; no
+  // icon resource leaves the system's default.
+  wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(kAppIconId));
   wc.hbrBackground = nullptr;
   wc.lpszClassName = name.c_str();
   RegisterClassExA(&wc);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "toolkit/font_metrics.h"
 #include "toolkit/graphics.h"
 
 namespace tailrun {
@@ -14,17 +15,6 @@ COLORREF ColorToRGB(TColor color) {
   return static_cast<COLORREF>(color) & 0xFFFFFF;
 }
 
-namespace {
-int ScreenPixelsPerInch() {
-  static int ppi = [] {
-    HDC dc = GetDC(nullptr);
-    int v = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    return v > 0 ? v : 96;
-  }();
-  return ppi;
-}
-}  // namespace
 
 // ---- TFont ---------------------------------------------------------------
 
@@ -71,7 +61,7 @@ void TFont::SetSize(int points) {
   size_ = points;
   Changed();
 }
-int TFont::Height() const { return -MulDiv(size_, ScreenPixelsPerInch(), 72); }
+int TFont::Height() const { return toolkit::FontHeightFromPoints(size_); }
 void TFont::SetStyle(TFontStyles style) {
   style_ = style;
   Changed();
@@ -108,8 +98,7 @@ void TFont::SetHandle(HFONT font) {
   LOGFONTA lf{};
   if (!font || GetObjectA(font, sizeof lf, &lf) == 0) return;
   name_ = lf.lfFaceName;
-  int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-  size_ = MulDiv(h, 72, ScreenPixelsPerInch());
+  size_ = toolkit::PointsFromFontHeight(lf.lfHeight, toolkit::ScreenPixelsPerInch());
   style_ = static_cast<TFontStyles>((style_ & 0xF0) | (lf.lfWeight >= FW_BOLD ? 1u << fsBold : 0) |
                                     (lf.lfItalic ? 1u << fsItalic : 0) | (lf.lfUnderline ? 1u << fsUnderline : 0) |
                                     (lf.lfStrikeOut ? 1u << fsStrikeOut : 0));

@@ -11,14 +11,47 @@
 #include <sanitizer/allocator_interface.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/file_handles.h"
 #include "platform/memory_access.h"
+#include "platform/clock_locale.h"
 #include "platform/platform.h"
 #include "platform/sockets.h"
 #include "runtime/errors.h"
 #include "runtime/fuzzing.h"
+
+namespace tailrun::fuzz {
+namespace {
+bool gCapturing = false;
+std::string gCaptured;
+// Output kept per input, beyond which only the length counts.
+constexpr size_t kMaxCapture = size_t(1) << 20;
+size_t gCapturedLength = 0;
+}  // namespace
+
+void StartCapture() {
+  gCapturing = true;
+  gCaptured.clear();
+  gCapturedLength = 0;
+}
+
+std::string TakeCapture() {
+  gCapturing = false;
+  std::string s;
+  s.swap(gCaptured);
+  s += "\n[output length " + std::to_string(gCapturedLength) + "]";
+  return s;
+}
+
+void Capture(const char* data, size_t size) {
+  if (!gCapturing) return;
+  gCapturedLength += size;
+  if (gCaptured.size() < kMaxCapture) gCaptured.append(data, std::min(size, kMaxCapture - gCaptured.size()));
+}
+
+}  // namespace tailrun::fuzz
 
 namespace tailrun::platform {
 
@@ -26,9 +59,12 @@ uintptr_t gStackLimit = 0;
 
 std::string OwnExecutablePath() { return {}; }
 bool IsConsoleProcess() { return true; }
-void WriteStdout(const char*, size_t) {}
-bool WriteTextChannel(const char*, size_t) { return true; }
-void ShowErrorReport(const std::string&, const std::string&, bool) {}
+void WriteStdout(const char* data, size_t size) { fuzz::Capture(data, size); }
+bool WriteTextChannel(const char* data, size_t size) {
+  fuzz::Capture(data, size);
+  return true;
+}
+void ShowErrorReport(const std::string&, const std::string& text, bool) { fuzz::Capture(text.data(), text.size()); }
 void ExitProcessNow(int code) { throw fuzz::ProcessExit{code}; }
 
 void RunOnLargeStack(void (*fn)(void*), void* arg, size_t) {
@@ -49,10 +85,10 @@ bool SetEnvironment(const std::string&, const std::string&) { return true; }
 void ProcessPendingMessages() {}
 void SleepMilliseconds(uint32_t) {}
 
-namespace {
 uint32_t gTicks = 0;
-}
 uint32_t TickCount() { return gTicks += 16; }
+uint32_t SystemTickMilliseconds() { return gTicks += 16; }
+LocalDateTime LocalNow() { return LocalDateTime{2024, 2, 29, 23, 59, 58}; }
 
 // File streams never open a file; raw addresses are never read or written.
 FileHandle StreamFileCreate(const std::string&) { return kNoFile; }
@@ -130,6 +166,7 @@ void BeginInput() {
     room = static_cast<size_t>(rl.rlim_cur);
   char here;
   platform::gStackLimit = reinterpret_cast<uintptr_t>(&here) - room / 2;
+  platform::gTicks = 0;
   fuzzing::gStepsLeft = fuzzing::kRound;
   fuzzing::gStepsDone = 0;
   fuzzing::gHeapAtStart = __sanitizer_get_current_allocated_bytes();

@@ -3,7 +3,12 @@
 // the interrupted program's state after a handler that fails.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "../../tools/tailasm/assembler.h"
@@ -13,6 +18,7 @@
 #include "exec/frames.h"
 #include "runtime/image_loader.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace tailrun::test {
 namespace {
@@ -134,6 +140,24 @@ TEST_F(Events, ClickRunsTheHandlerWithTheSenderInTheNextFrame) {
   rt.storage.StoreNumScalar(3, 0, 0);
   DispatchClick(&other);
   EXPECT_EQ(Var(3, 0), 0);
+}
+
+TEST_F(Events, TracedEventsNameTheObjectTheEventAndTheHandler) {
+  const std::string path = ::testing::TempDir() + "tailrun_events_trace.txt";
+  setenv("TAILRUN_TRACE", ("events:" + path).c_str(), 1);
+  StartTraceAndProfile();
+  button.handler = subs[0];
+  DispatchClick(&button);  // types 32 and 30 both answer: two runs
+  FinishTraceAndProfile();
+  unsetenv("TAILRUN_TRACE");
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  char want[128];
+  std::snprintf(want, sizeof want, "event button 4.OnClick -> 0x%08X\nevent form 4.OnClick -> 0x%08X\n",
+                static_cast<unsigned>(subs[0]), static_cast<unsigned>(subs[0]));
+  EXPECT_EQ(text.str(), want);
+  std::remove(path.c_str());
 }
 
 TEST_F(Events, HandlerFailingInsideACallLeavesTheInterruptedCodeAsItWas) {

@@ -77,6 +77,8 @@ TEST(TailasmObjectLayouts, OperandFormsReadWhatTheirKindsSay) {
       {"@ref", {47, 29, 1}, "bbw"},
       {"@ref", {46, 12, 0}, "bbb"},
       {"@ref_elem", {74, 29, 1, 1}, "bbwbE"},
+      {"@copy_source", {66, 12, 0}, "bbw"},
+      {"@copy_source", {66, 29, 1, 1}, "bbwbE"},
       {"@stream_array", {3, 3, 2, 1}, "bbwbEE"},
       {"@stream_array", {12, 3, 0, 2}, "bbbbEEE"},
       {"@field_operand", {37, 5, 16, 1}, "bwbw"},

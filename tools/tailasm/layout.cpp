@@ -72,6 +72,8 @@
 //   @ref         a reference argument: b type, b kind; kind 12: b slot;
 //                other kinds: w index.
 //   @ref_elem    the same, with S after the w for kind 29.
+//   @copy_source the source object of a canvas copy: b type, b kind, w
+//                index (every kind, 12 included), S after it for kind 29.
 //   @stream_array    b form, b element type, w array (form 3) or b slot
 //                (other forms), S, E count.
 //   @field_operand   b kind; kinds 37 and 38: w record, S (kind 38 only),
@@ -94,7 +96,8 @@ constexpr std::string_view kSpecials[] = {"let_param", "dim",     "for",     "lo
                                           "record_element_copy", "rfield", "rafield", "rsize",
                                           "array_operand", "var_operand", "variant_operand",
                                           "object", "object_element", "prop", "aprop", "objop", "ref",
-                                          "ref_elem", "stream_array", "field_operand", "libcall", "libproc", "byte_array", "member_put"};
+                                          "ref_elem", "stream_array", "field_operand", "libcall", "libproc", "byte_array", "member_put",
+                                          "copy_source"};
 
 struct LayoutParser {
   std::string_view s;
@@ -501,6 +504,13 @@ void WalkMemberPut(Walker& w) {
   if (w.Byte() == 1) w.Expr();
 }
 
+void WalkCopySource(Walker& w) {
+  w.Byte();  // type
+  int kind = w.Byte();
+  w.Word();
+  if (kind == 29) WalkSubscripts(w);
+}
+
 void WalkSpecial(Walker& w, const std::string& name) {
   if (name == "let_param") WalkLetParam(w);
   else if (name == "dim") WalkDim(w);
@@ -530,6 +540,7 @@ void WalkSpecial(Walker& w, const std::string& name) {
   else if (name == "objop") WalkObjectOperand(w);
   else if (name == "ref") WalkReference(w, false);
   else if (name == "ref_elem") WalkReference(w, true);
+  else if (name == "copy_source") WalkCopySource(w);
   else if (name == "stream_array") WalkStreamArray(w);
   else if (name == "field_operand") WalkFieldOperand(w);
   else if (name == "byte_array") WalkByteArray(w);

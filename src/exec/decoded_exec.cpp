@@ -1,0 +1,477 @@
+#include "exec/decoded_exec.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+
+#include "exec/executor.h"
+#include "exec/frames.h"
+#include "platform/platform.h"
+#include "exec/statement_hook.h"
+#include "expr/decoded_expr.h"
+#include "expr/evaluator.h"
+#include "runtime/numeric.h"
+#include "runtime/state.h"
+
+namespace tailrun {
+
+namespace {
+
+int gDecodeMode = -1;  // -1 not read yet, 0 byte path, 1 decoded path
+
+using Handler = bool (*)();
+
+// The handlers of the statement table, indexed like the byte loop's
+// dispatch: opcodes 1..255 and the keyword sub-opcodes.
+struct HandlerTables {
+  Handler op[256] = {};
+  Handler kw[256] = {};
+  HandlerTables() {
+#define STMT(code, name, mnemonic, layout) op[code] = &name;
+#define KW(code, name, mnemonic, layout) kw[code] = &name;
+#include "exec/statement_table.def"
+    op[0] = nullptr;  // keyword statements dispatch on their sub-opcode
+  }
+};
+const HandlerTables gHandlers;
+
+enum DKind : uint8_t {
+  DEndOfStream,  // the statement's opcode is the last byte: not run
+  DHandler,      // run through the row's handler (none: nothing but the bytes)
+  DLet,          // numeric scalar = expression
+  DLetDouble,    // the same for a double
+  DLetPure,      // numeric scalar = pure expression
+  DLetDoublePure,
+  DLetInt32Pure, // a 32-bit integer (codes 3 and 5) = pure expression
+  DLetElement,   // numeric element = expression
+  DLetElementVars,  // the same with one or two lone 32-bit scalar subscripts (array in the table)
+  DIf,
+  DIfPure,       // if on a pure expression whose jump operand is known
+  DGoto,
+  DNext,
+  DResult,
+};
+
+struct DStmt;
+
+// A successor seen before: the position and its record.
+struct Link {
+  uint32_t pos = UINT32_MAX;
+  DStmt* to = nullptr;
+};
+
+struct DStmt {
+  uint8_t kind = DHandler;
+  uint8_t type = 0;
+  uint8_t count = 0;
+  bool jumpKnown = false;  // DIf: the jump operand after the expression is readable and in range
+  int16_t number = 0;
+  uint32_t pos = 0;        // the statement's opcode
+  uint32_t operands = 0;   // its first operand byte (where the handler starts reading)
+  uint32_t after = 0;      // DIf, DNext: the position after the jump operand; DIf: where the expression ends
+  uint32_t target = 0;     // the jump's target
+  Handler handler = nullptr;
+  const XExpr* expr = nullptr;
+  const XExpr* subs[kMaxDims] = {};
+  const void* descriptor = nullptr;  // DLetElement: the array's descriptor (number in the table)
+  uint32_t subOff[2] = {0, 0};       // DLetElementVars: the subscripts' pool offsets and numbers
+  int16_t subNumber[2] = {0, 0};
+  Link link[2];
+};
+
+constexpr uint32_t kDirectSize = 4096;
+
+struct Cache {
+  uint32_t generation = UINT32_MAX;
+  std::deque<DStmt> nodes;
+  std::unordered_map<uint32_t, DStmt*> byPosition;
+  struct Entry {
+    uint32_t pos = UINT32_MAX;
+    DStmt* node = nullptr;
+  } direct[kDirectSize];
+
+  void Reset(uint32_t gen) {
+    generation = gen;
+    nodes.clear();
+    std::unordered_map<uint32_t, DStmt*>().swap(byPosition);
+    for (Entry& e : direct) e = Entry{};
+    ResetDecodedExpressions();
+  }
+};
+Cache gCache;
+
+inline int32_t Read32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The target of a jump operand at `at` (relative to the byte after it);
+// false when the operand is cut off or the target lies outside the image.
+bool JumpTarget(uint32_t at, uint32_t& after, uint32_t& target) {
+  const CodeStream& cs = rt.code;
+  if (cs.size < 4 || at > cs.size - 4) return false;
+  after = at + 4;
+  const int64_t t = static_cast<int64_t>(after) + Read32(cs.data + at);
+  if (t < 0 || t > static_cast<int64_t>(cs.size)) return false;
+  target = static_cast<uint32_t>(t);
+  return true;
+}
+
+// Decodes the statement at pos.
+void DecodeStatement(DStmt& s, uint32_t pos) {
+  const CodeStream& cs = rt.code;
+  const uint8_t* d = cs.data;
+  s.pos = pos;
+  if (static_cast<uint64_t>(pos) + 1 >= cs.size) {
+    s.kind = DEndOfStream;
+    return;
+  }
+  const uint8_t op = d[pos];
+  s.kind = DHandler;
+  if (op != 0) {
+    s.operands = pos + 1;
+    s.handler = gHandlers.op[op];
+  } else {
+    s.operands = pos + 2;
+    s.handler = gHandlers.kw[d[pos + 1]];
+  }
+  const uint32_t o = s.operands;
+  const auto room = [&](uint32_t at, uint32_t n) { return at <= cs.size && cs.size - at >= n; };
+  if (op == 1) {  // let: type, number, expression
+    if (!room(o, 3) || d[o] < kByte || d[o] > kDouble) return;
+    s.type = d[o];
+    std::memcpy(&s.number, d + o + 1, 2);
+    if (s.number < 0) return;  // never declared: the handler raises it
+    s.expr = DecodeExpression(o + 3);
+    s.after = s.expr->end;
+    if (s.expr->pure)
+      s.kind = s.type == kDouble ? DLetDoublePure : s.type == kInt32 || s.type == kLong ? DLetInt32Pure : DLetPure;
+    else s.kind = s.type == kDouble ? DLetDouble : DLet;
+  } else if (op == 3) {  // let_element: type, array, subscripts, expression
+    if (!room(o, 4) || d[o] < kByte || d[o] > kDouble) return;
+    const int count = d[o + 3] == 0 ? 1 : d[o + 3];
+    if (count > kMaxDims) return;
+    uint32_t q = o + 4;
+    for (int i = 0; i < count; ++i) {
+      s.subs[i] = DecodePure(q, 1);
+      if (!s.subs[i]) return;
+      q = s.subs[i]->end;
+    }
+    s.type = d[o];
+    std::memcpy(&s.number, d + o + 1, 2);
+    s.count = static_cast<uint8_t>(count);
+    if (s.number >= 0 && s.number < kArrayTableSize) s.descriptor = &rt.storage.descriptors[s.type][s.number];
+    s.expr = DecodeExpression(q);
+    s.kind = DLetElement;
+    if (s.descriptor && count <= 2) {
+      bool vars = true;
+      for (int i = 0; vars && i < count; ++i) vars = IsScalarSubscript(*s.subs[i], s.subOff[i], s.subNumber[i]);
+      if (vars) s.kind = DLetElementVars;
+    }
+  } else if (op == 14) {  // result
+    s.expr = DecodeExpression(o);
+    s.kind = DResult;
+  } else if (op == 0) {
+    switch (d[pos + 1]) {
+      case 4:  // if: expression, jump
+        s.expr = DecodeExpression(o);
+        s.jumpKnown = JumpTarget(s.expr->end, s.after, s.target);
+        s.kind = s.jumpKnown && s.expr->pure ? DIfPure : DIf;
+        break;
+      case 5:  // goto
+        if (JumpTarget(o, s.after, s.target)) s.kind = DGoto;
+        break;
+      case 8:  // next
+        if (JumpTarget(o, s.after, s.target)) s.kind = DNext;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+DStmt* Lookup(uint32_t pos) {
+  Cache& c = gCache;
+  Cache::Entry& e = c.direct[pos & (kDirectSize - 1)];
+  if (e.pos == pos) return e.node;
+  DStmt*& slot = c.byPosition[pos];
+  if (!slot) {
+    slot = &c.nodes.emplace_back();
+    DecodeStatement(*slot, pos);
+  }
+  e.pos = pos;
+  e.node = slot;
+  return slot;
+}
+
+// The record of the statement at the current position, after s.
+inline DStmt* Follow(DStmt* s, uint32_t pos) {
+  if (s->link[0].pos == pos) return s->link[0].to;
+  if (s->link[1].pos == pos) return s->link[1].to;
+  DStmt* to = Lookup(pos);
+  Link& l = s->link[0].to ? s->link[1] : s->link[0];
+  l.pos = pos;
+  l.to = to;
+  return to;
+}
+
+// The counted loop's step and test for the common counters, in one pass
+// over the counter's pool entry (as kw_next does it). False when the loop
+// record needs the handler (another counter type, no open loop).
+inline bool NextStep(const DStmt& s, uint32_t& pos) {
+  std::vector<ForRecord>& loops = rt.forStack;
+  if (loops.empty()) return false;
+  const ForRecord& rec = loops.back();
+  double v;
+  if (rec.type == kDouble) {
+    std::vector<uint8_t>& pool = rt.storage.numScalars[kDouble];
+    const size_t off = static_cast<size_t>(static_cast<uint16_t>(rec.number)) * 8;
+    if (rec.number < 0 || off + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, rec.number);
+    uint8_t* cell = pool.data() + off;
+    std::memcpy(&v, cell, 8);
+    v += rec.step;
+    std::memcpy(cell, &v, 8);
+  } else if (rec.type == kInt32 || rec.type == kLong) {
+    // A 32-bit counter stores the rounded sum, which reads back unchanged.
+    std::vector<uint8_t>& pool = rt.storage.numScalars[rec.type];
+    const size_t off = static_cast<size_t>(static_cast<uint16_t>(rec.number)) * 4;
+    if (rec.number < 0 || off + 4 > pool.size()) Storage::RaiseUndeclared(rec.type, rec.number);
+    uint8_t* cell = pool.data() + off;
+    int32_t i;
+    std::memcpy(&i, cell, 4);
+    i = Round32(i + rec.step);
+    std::memcpy(cell, &i, 4);
+    v = i;
+  } else {
+    return false;
+  }
+  if (rec.step < 0 ? v >= rec.end : (rec.step > 0 && v <= rec.end)) {
+    pos = s.target;
+    return true;
+  }
+  rt.forStack.pop_back();
+  pos = s.after;
+  return true;
+}
+
+void SetResult0(const XExpr& x) {
+  FunctionResults& fr = rt.results;
+  if (x.pure && x.depth >= 1) {
+    double v;
+    if (RunPure(x, v)) {
+      fr.num[0] = v;
+      fr.isText0 = false;
+      rt.code.pos = x.end;
+      return;
+    }
+  }
+  double n;
+  std::string s;
+  const bool text = RunExpression(x, n, &s) == 1;
+  if (text) fr.str[0].swap(s);
+  else fr.num[0] = n;
+  fr.isText0 = text;
+}
+
+}  // namespace
+
+bool DecodedPathEnabled() {
+  if (gDecodeMode < 0) {
+    const char* v = std::getenv("TAILRUN_DECODE");
+    gDecodeMode = v && v[0] == '0' && v[1] == 0 ? 0 : 1;
+  }
+  return gDecodeMode == 1;
+}
+
+void SetDecodedPath(bool enabled) { gDecodeMode = enabled ? 1 : 0; }
+
+DecodedStats DecodedStatistics() { return {gCache.nodes.size(), DecodedInstructionCount()}; }
+
+namespace {
+void RunFrom(DStmt* s);
+}
+
+void RunDecodedStatements() {
+  CodeStream& cs = rt.code;
+  if (gCache.generation != cs.generation) gCache.Reset(cs.generation);
+  RunFrom(Lookup(cs.pos));
+}
+
+void EnterDecodedBody(int64_t address, void*& first) {
+  CodeStream& cs = rt.code;
+  Frames& fr = rt.frames;
+  const uint32_t ret = cs.pos;
+  if (fr.depth < 0) RaiseUnbalancedFrames();
+  if (static_cast<size_t>(fr.depth) >= fr.returnStack.size()) fr.returnStack.resize(fr.depth + 16);
+  fr.returnStack[fr.depth] = static_cast<int32_t>(ret);
+  ++fr.depth;
+  const size_t need = static_cast<size_t>(fr.depth) * kSlotsPerFrame;
+  if (fr.numericArgs.size() - kSlotsPerFrame < need || fr.stringArgs.size() - kSlotsPerFrame < need)
+    GrowFrames(fr.depth);
+  cs.Seek(address + 4);
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  DStmt* s = static_cast<DStmt*>(first);
+  if (!s || s->pos != cs.pos) first = s = Lookup(cs.pos);
+  RunFrom(s);
+  cs.pos = ret;
+}
+
+namespace {
+
+void RunFrom(DStmt* s) {
+  CodeStream& cs = rt.code;
+  Storage& st = rt.storage;
+  for (;;) {
+    if (s->kind == DEndOfStream) {
+      cs.pos = s->pos < cs.size ? s->pos + 1 : s->pos;
+      return;
+    }
+    // The one place where every decoded statement starts.
+    BeginStatement(s->pos);
+    switch (s->kind) {
+      case DEndOfStream:
+        return;
+      case DHandler:
+        cs.pos = s->operands;
+        if (s->handler && s->handler()) return;
+        break;
+      case DLetDouble: {
+        const double v = RunNumber(*s->expr);
+        std::vector<uint8_t>& pool = st.numScalars[kDouble];
+        const size_t off = static_cast<size_t>(static_cast<uint16_t>(s->number)) * 8;
+        if (s->number < 0 || off + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, s->number);
+        std::memcpy(pool.data() + off, &v, 8);
+        break;
+      }
+      case DLet:
+        st.StoreNumScalar(s->type, s->number, RunNumber(*s->expr));
+        break;
+      case DLetDoublePure: {
+        double v;
+        if (!RunPure(*s->expr, v)) {
+          cs.pos = s->operands;
+          op_let();
+          break;
+        }
+        std::vector<uint8_t>& pool = st.numScalars[kDouble];
+        const size_t off = static_cast<size_t>(s->number) * 8;
+        if (off + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, s->number);
+        std::memcpy(pool.data() + off, &v, 8);
+        cs.pos = s->after;
+        break;
+      }
+      case DLetInt32Pure: {
+        double v;
+        if (!RunPure(*s->expr, v)) {
+          cs.pos = s->operands;
+          op_let();
+          break;
+        }
+        std::vector<uint8_t>& pool = st.numScalars[s->type];
+        const size_t off = static_cast<size_t>(s->number) * 4;
+        if (off + 4 > pool.size()) Storage::RaiseUndeclared(s->type, s->number);
+        const int32_t w = Trunc32(v);
+        std::memcpy(pool.data() + off, &w, 4);
+        cs.pos = s->after;
+        break;
+      }
+      case DLetPure: {
+        double v;
+        if (!RunPure(*s->expr, v)) {
+          cs.pos = s->operands;
+          op_let();
+          break;
+        }
+        st.StoreNumScalar(s->type, s->number, v);
+        cs.pos = s->after;
+        break;
+      }
+      case DIfPure: {
+        double v;
+        if (!RunPure(*s->expr, v)) {
+          cs.pos = s->operands;
+          kw_if();
+          break;
+        }
+        cs.pos = v == 0 ? s->target : s->after;
+        break;
+      }
+      case DLetElement: {
+        double subs[kMaxDims];
+        for (int i = 0; i < s->count; ++i) {
+          if (!RunPure(*s->subs[i], subs[i])) {
+            cs.pos = s->operands;
+            op_let_element();
+            goto next;
+          }
+        }
+        const int64_t at = s->descriptor ? NumericElementOffset(s->descriptor, s->type, s->number, subs, s->count)
+                                         : st.ElementIndex(s->type, s->number, subs, s->count);
+        if (s->expr->pure) {
+          double v;
+          if (!RunPure(*s->expr, v)) {
+            cs.pos = s->operands;
+            op_let_element();
+            break;
+          }
+          st.StoreNumElement(s->type, at, v);
+          cs.pos = s->expr->end;
+          break;
+        }
+        st.StoreNumElement(s->type, at, RunNumber(*s->expr));
+        break;
+      }
+      case DLetElementVars: {
+        const int64_t at = ScalarSubscriptOffset(s->descriptor, s->type, s->number, s->count, s->subOff, s->subNumber);
+        double v;
+        if (s->expr->pure) {
+          if (!RunPure(*s->expr, v)) {
+            cs.pos = s->operands;
+            op_let_element();
+            break;
+          }
+          cs.pos = s->expr->end;
+        } else {
+          v = RunNumber(*s->expr);
+        }
+        st.StoreNumElement(s->type, at, v);
+        break;
+      }
+      case DIf: {
+        const double v = RunNumber(*s->expr);
+        if (s->jumpKnown && cs.pos == s->expr->end) {
+          cs.pos = v == 0 ? s->target : s->after;
+        } else {
+          const int32_t j = cs.I32();
+          if (v == 0) cs.Jump(j);
+        }
+        break;
+      }
+      case DGoto:
+        cs.pos = s->target;
+        break;
+      case DNext: {
+        uint32_t to;
+        if (NextStep(*s, to)) {
+          cs.pos = to;
+        } else {
+          cs.pos = s->operands;
+          kw_next();
+        }
+        break;
+      }
+      case DResult:
+        SetResult0(*s->expr);
+        break;
+    }
+  next:
+    s = Follow(s, cs.pos);
+  }
+}
+
+}  // namespace
+
+}  // namespace tailrun

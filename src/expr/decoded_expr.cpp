@@ -1,0 +1,733 @@
+#include "expr/decoded_expr.h"
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+
+#include "exec/decoded_exec.h"
+#include "exec/frames.h"
+#include "expr/evaluator.h"
+#include "expr/operators.h"
+#include "platform/platform.h"
+#include "runtime/numeric.h"
+#include "runtime/state.h"
+
+namespace tailrun {
+
+namespace {
+
+enum : uint8_t {
+#define TOKEN(code, name, mnemonic, layout) name = code,
+#define OPERATOR(code, name, mnemonic, infix, precedence) name = code,
+#include "expr/token_table.def"
+};
+
+// Subscripts and arguments nest; deeper nesting stays on the byte path.
+constexpr int kMaxNesting = 8;
+
+std::deque<XExpr> gExprs;
+std::deque<TNode> gNodes;
+std::deque<std::vector<const TNode*>> gLists;
+size_t gInstructions = 0;
+
+inline int16_t Read16(const uint8_t* p) {
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+inline int32_t Read32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+const TNode* BuildTree(const XExpr& x);
+
+// Decodes from pos. A pure decoding (nesting > 0) fails at the first token
+// that would hand over or call; the others record the hand-over.
+XExpr* Decode(uint32_t pos, int nesting) {
+  const bool pure = nesting > 0;
+  const CodeStream& cs = rt.code;
+  const uint8_t* const d = cs.data;
+  const uint32_t size = cs.size;
+  XExpr& x = gExprs.emplace_back();
+  // A failed pure decoding leaves its (emptied) record behind: records
+  // decoded inside it after it may still be in use.
+  auto fail = [&]() -> XExpr* {
+    std::vector<XInstr>().swap(x.code);
+    std::vector<const XExpr*>().swap(x.subs);
+    return nullptr;
+  };
+  uint32_t p = pos;
+  int n = 0;
+  auto emit = [&](uint8_t code, uint32_t at) -> XInstr& {
+    XInstr& i = x.code.emplace_back();
+    i.code = code;
+    i.at = at;
+    return i;
+  };
+  // Replaces the last instruction (a constant or a scalar) and the operator
+  // that follows it by one fused instruction.
+  auto fuse = [&](uint8_t op) -> bool {
+    if (x.code.empty() || n < 2) return false;
+    XInstr& last = x.code.back();
+    int which = op == XAdd ? 0 : op == XSub ? 1 : op == XMul ? 2 : -1;
+    if (which < 0) return false;
+    if (last.code == XConst) last.code = static_cast<uint8_t>(XAddK + which);
+    else if (last.code == XVarD) last.code = static_cast<uint8_t>(XAddVD + which);
+    else if (last.code == XVarI32) last.code = static_cast<uint8_t>(XAddVI + which);
+    else return false;
+    return true;
+  };
+  for (;;) {
+    // A token that is the last byte of the stream ends the expression unrun.
+    if (static_cast<uint64_t>(p) + 1 >= size) {
+      if (p < size) ++p;
+      emit(XEnd, p);
+      break;
+    }
+    const uint32_t at = p;
+    const uint8_t tok = d[p++];
+    bool hand = false;
+    switch (tok) {
+      case EndMark:
+        emit(XEnd, p);
+        goto done;
+      case TokVariable: {
+        if (size - p < 3 || n >= kNumStackSize) { hand = true; break; }
+        static constexpr uint8_t kCodes[8] = {0, XVarB, XVarI16, XVarI32, XVarW, XVarL, XVarS, XVarD};
+        const uint8_t type = d[p];
+        const int16_t number = Read16(d + p + 1);
+        // A negative number is never declared: the byte path raises it.
+        if (type < kByte || type > kDouble || number < 0) { hand = true; break; }
+        XInstr& i = emit(kCodes[type], at);
+        i.a = type;
+        i.number = number;
+        i.off = static_cast<uint32_t>(number) * kWidth[type];
+        p += 3;
+        ++n;
+        break;
+      }
+      case TokLiteral: {
+        if (size - p < 2 || n >= kNumStackSize) { hand = true; break; }
+        double v;
+        switch (d[p]) {
+          case 3: case 5:
+            if (size - p < 5) { hand = true; break; }
+            v = Read32(d + p + 1);
+            p += 5;
+            break;
+          case 7:
+            if (size - p < 9) { hand = true; break; }
+            std::memcpy(&v, d + p + 1, 8);
+            p += 9;
+            break;
+          case 1:
+            v = d[p + 1];
+            p += 2;
+            break;
+          default:
+            hand = true;
+            break;
+        }
+        if (hand) break;
+        emit(XConst, at).k = v;
+        ++n;
+        break;
+      }
+      case TokParameter: {
+        if (size - p < 2 || n >= kNumStackSize) { hand = true; break; }
+        const uint8_t kind = d[p];
+        const uint8_t slot = d[p + 1];
+        if (kind < 1 || kind > 7 || slot >= kSlotsPerFrame) { hand = true; break; }
+        XInstr& i = emit(XParam, at);
+        i.a = kind;
+        i.b = slot;
+        p += 2;
+        ++n;
+        break;
+      }
+      case TokArrayElement: {
+        if (size - p < 3) { hand = true; break; }
+        const uint8_t type = d[p];
+        if (type < kByte || type > kDouble || n >= kNumStackSize || nesting >= kMaxNesting) { hand = true; break; }
+        uint32_t q = p + 3;
+        if (q >= size) { hand = true; break; }
+        const int count = d[q] == 0 ? 1 : d[q];
+        if (count > kMaxDims) { hand = true; break; }
+        ++q;
+        const XExpr* subs[kMaxDims];
+        for (int s = 0; s < count && !hand; ++s) {
+          subs[s] = Decode(q, nesting + 1);
+          if (subs[s]) q = subs[s]->end;
+          else hand = true;
+        }
+        if (hand) break;
+        XInstr& i = emit(XElem, at);
+        i.a = type;
+        i.b = static_cast<uint8_t>(count);
+        i.number = Read16(d + p + 1);
+        i.first = static_cast<uint32_t>(x.subs.size());
+        for (int s = 0; s < count; ++s) x.subs.push_back(subs[s]);
+        p = q;
+        ++n;
+        break;
+      }
+      case TokCallFunction: {
+        if (pure || size - p < 6) { hand = true; break; }
+        XInstr& i = emit(XCall, at);
+        i.a = d[p];
+        i.b = d[p + 1];
+        i.address = static_cast<uint32_t>(Read32(d + p + 2));
+        i.first = static_cast<uint32_t>(x.subs.size());
+        // Number arguments whose expressions decode purely are read here;
+        // any other list is read by the byte path at every call.
+        uint32_t q = p + 6;
+        bool decoded = i.b <= kSlotsPerFrame && nesting < kMaxNesting;
+        const XExpr* args[kSlotsPerFrame];
+        for (int k = 0; decoded && k < i.b; ++k) {
+          if (q >= size || d[q] == 9 || d[q] >= 13) { decoded = false; break; }
+          args[k] = Decode(q + 1, nesting + 1);
+          if (!args[k] || args[k]->depth < 1) { decoded = false; break; }
+          q = args[k]->end;
+        }
+        if (!decoded || n >= kNumStackSize) {
+          // The position after the call is known only at run time.
+          i.argsDecoded = 0;
+          goto done;
+        }
+        x.code.back().argsDecoded = 1;
+        x.code.back().next = q;
+        for (int k = 0; k < x.code.back().b; ++k) x.subs.push_back(args[k]);
+        p = q;
+        ++n;
+        break;
+      }
+#define TAILRUN_BINARY(tok, code)  \
+  case tok:                        \
+    if (n < 2) { hand = true; break; } \
+    if (!fuse(code)) emit(code, at); \
+    --n;                           \
+    break;
+      TAILRUN_BINARY(OpAdd, XAdd)
+      TAILRUN_BINARY(OpSubtract, XSub)
+      TAILRUN_BINARY(OpMultiply, XMul)
+      TAILRUN_BINARY(OpDivide, XDiv)
+      TAILRUN_BINARY(OpEqual, XEq)
+      TAILRUN_BINARY(OpNotEqual, XNe)
+      TAILRUN_BINARY(OpGreater, XGt)
+      TAILRUN_BINARY(OpLess, XLt)
+      TAILRUN_BINARY(OpGreaterEqual, XGe)
+      TAILRUN_BINARY(OpLessEqual, XLe)
+      TAILRUN_BINARY(OpAnd, XAnd)
+      TAILRUN_BINARY(OpOr, XOr)
+      TAILRUN_BINARY(OpXor, XXor)
+      TAILRUN_BINARY(OpModulo, XMod)
+#undef TAILRUN_BINARY
+      case OpNegate:
+        if (n == 0) { hand = true; break; }
+        emit(XNeg, at);
+        break;
+      default:
+        hand = true;
+        break;
+    }
+    if (hand) {
+      if (pure) return fail();
+      emit(XHand, at);
+      break;
+    }
+  }
+done:
+  x.end = p;
+  x.depth = n;
+  x.pure = true;
+  for (const XInstr& i : x.code)
+    if (i.code == XHand || i.code == XCall) x.pure = false;
+  if (x.pure) x.tree = BuildTree(x);
+  gInstructions += x.code.size();
+  return &x;
+}
+
+// A numeric scalar of type T straight from its pool (number not negative,
+// off its byte offset): one compare and one load.
+template <uint8_t T>
+inline double LoadScalar(const XInstr& i) {
+  const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
+  constexpr size_t w = kWidth[T];
+  if (i.off + w > pool.size()) Storage::RaiseUndeclared(T, i.number);
+  return Storage::LoadNumber(pool.data() + i.off, T);
+}
+
+inline bool LoadParam(uint8_t kind, uint8_t slot, double& v) {
+  const int32_t f = rt.frames.depth - 1;
+  if (f < 0) return false;
+  const size_t s = SlotIndex(f, slot);
+  const std::vector<double>& args = rt.frames.numericArgs;
+  const double x = s < args.size() ? args[s] : 0.0;
+  switch (kind) {
+    case 3: case 5: v = Round32(x); break;
+    case 6: case 7: v = x; break;
+    case 1: v = static_cast<uint8_t>(Round32(x)); break;
+    case 2: v = static_cast<int16_t>(Round32(x)); break;
+    default: v = static_cast<uint16_t>(Round32(x)); break;
+  }
+  return true;
+}
+
+inline double Checked(double r, double a, double b) {
+  if (!std::isfinite(r)) CheckArithmetic(r, a, b);
+  return r;
+}
+
+// The instructions every evaluation shares; HAND is what a run-time
+// hand-over does.
+#define TAILRUN_COMMON_CASES(HAND)                                                  \
+  case XVarD: num[n++] = LoadScalar<kDouble>(*ip); continue;                 \
+  case XVarI32: num[n++] = LoadScalar<kInt32>(*ip); continue;                \
+  case XVarL: num[n++] = LoadScalar<kLong>(*ip); continue;                   \
+  case XVarB: num[n++] = LoadScalar<kByte>(*ip); continue;                   \
+  case XVarI16: num[n++] = LoadScalar<kInt16>(*ip); continue;                \
+  case XVarW: num[n++] = LoadScalar<kWord>(*ip); continue;                   \
+  case XVarS: num[n++] = LoadScalar<kSingle>(*ip); continue;                 \
+  case XConst: num[n++] = ip->k; continue;                                          \
+  case XParam:                                                                      \
+    if (!LoadParam(ip->a, ip->b, num[n])) HAND;                                              \
+    ++n;                                                                            \
+    continue;                                                                       \
+  case XElem: {                                                                     \
+    double subs[kMaxDims];                                                          \
+    const XExpr* const* sx = x.subs.data() + ip->first;                             \
+    for (int s = 0; s < ip->b; ++s)                                                 \
+      if (!RunPure(*sx[s], subs[s])) HAND;                                          \
+    Storage& st = rt.storage;                                                       \
+    num[n] = st.LoadNumElement(ip->a, st.ElementIndex(ip->a, ip->number, subs, ip->b)); \
+    ++n;                                                                            \
+    continue;                                                                       \
+  }                                                                                 \
+  case XAdd: num[n - 2] = Checked(num[n - 2] + num[n - 1], num[n - 2], num[n - 1]); --n; continue; \
+  case XSub: num[n - 2] = Checked(num[n - 2] - num[n - 1], num[n - 2], num[n - 1]); --n; continue; \
+  case XMul: num[n - 2] = Checked(num[n - 2] * num[n - 1], num[n - 2], num[n - 1]); --n; continue; \
+  case XDiv:                                                                        \
+    if (num[n - 1] == 0) HAND;                                                      \
+    num[n - 2] = Checked(num[n - 2] / num[n - 1], num[n - 2], num[n - 1]);          \
+    --n;                                                                            \
+    continue;                                                                       \
+  case XEq: num[n - 2] = num[n - 2] == num[n - 1] ? -1.0 : 0.0; --n; continue;      \
+  case XNe: num[n - 2] = num[n - 2] != num[n - 1] ? -1.0 : 0.0; --n; continue;      \
+  case XGt: num[n - 2] = num[n - 2] > num[n - 1] ? -1.0 : 0.0; --n; continue;       \
+  case XLt: num[n - 2] = num[n - 2] < num[n - 1] ? -1.0 : 0.0; --n; continue;       \
+  case XGe: num[n - 2] = num[n - 2] >= num[n - 1] ? -1.0 : 0.0; --n; continue;      \
+  case XLe: num[n - 2] = num[n - 2] <= num[n - 1] ? -1.0 : 0.0; --n; continue;      \
+  case XAnd: num[n - 2] = Round32(num[n - 2]) & Round32(num[n - 1]); --n; continue; \
+  case XOr: num[n - 2] = Round32(num[n - 2]) | Round32(num[n - 1]); --n; continue;  \
+  case XXor: num[n - 2] = Round32(num[n - 2]) ^ Round32(num[n - 1]); --n; continue; \
+  case XMod: {                                                                      \
+    const int32_t a = Round32(num[n - 2]);                                          \
+    const int32_t b = Round32(num[n - 1]);                                          \
+    if (b == 0) RaiseIntZeroDivide();                                               \
+    num[n - 2] = b == -1 ? 0 : a % b;                                               \
+    --n;                                                                            \
+    continue;                                                                       \
+  }                                                                                 \
+  case XNeg: num[n - 1] = -num[n - 1]; continue;                                    \
+  case XAddK: num[n - 1] = Checked(num[n - 1] + ip->k, num[n - 1], ip->k); continue; \
+  case XSubK: num[n - 1] = Checked(num[n - 1] - ip->k, num[n - 1], ip->k); continue; \
+  case XMulK: num[n - 1] = Checked(num[n - 1] * ip->k, num[n - 1], ip->k); continue; \
+  case XAddVD: { const double b = LoadScalar<kDouble>(*ip); num[n - 1] = Checked(num[n - 1] + b, num[n - 1], b); continue; } \
+  case XSubVD: { const double b = LoadScalar<kDouble>(*ip); num[n - 1] = Checked(num[n - 1] - b, num[n - 1], b); continue; } \
+  case XMulVD: { const double b = LoadScalar<kDouble>(*ip); num[n - 1] = Checked(num[n - 1] * b, num[n - 1], b); continue; } \
+  case XAddVI: { const double b = LoadScalar<kInt32>(*ip); num[n - 1] = Checked(num[n - 1] + b, num[n - 1], b); continue; } \
+  case XSubVI: { const double b = LoadScalar<kInt32>(*ip); num[n - 1] = Checked(num[n - 1] - b, num[n - 1], b); continue; } \
+  case XMulVI: { const double b = LoadScalar<kInt32>(*ip); num[n - 1] = Checked(num[n - 1] * b, num[n - 1], b); continue; }
+
+
+// A node throws PureFallback when a value met at run time needs the byte
+// path (a zero divisor, a parameter outside any frame); RunPure catches it.
+
+enum OperandMode { kSub, kDbl, kI32, kConst };
+
+template <int M>
+inline double Operand(const TNode* t, int side) {
+  if constexpr (M == kSub) {
+    return Unbox(t->c[side]->fn(t->c[side]));
+  } else if constexpr (M == kDbl) {
+    const std::vector<uint8_t>& pool = rt.storage.numScalars[kDouble];
+    if (t->off[side] + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, t->number[side]);
+    double v;
+    std::memcpy(&v, pool.data() + t->off[side], 8);
+    return v;
+  } else if constexpr (M == kI32) {
+    const std::vector<uint8_t>& pool = rt.storage.numScalars[kInt32];
+    if (t->off[side] + 4 > pool.size()) Storage::RaiseUndeclared(kInt32, t->number[side]);
+    int32_t v;
+    std::memcpy(&v, pool.data() + t->off[side], 4);
+    return v;
+  } else {
+    return t->k[side];
+  }
+}
+
+// Operators in the order of XAdd .. XMod.
+template <int OP>
+inline double Apply(double a, double b) {
+  switch (OP) {
+    case 0: return Checked(a + b, a, b);
+    case 1: return Checked(a - b, a, b);
+    case 2: return Checked(a * b, a, b);
+    case 3:
+      if (b == 0) throw PureFallback{};
+      return Checked(a / b, a, b);
+    case 4: return a == b ? -1.0 : 0.0;
+    case 5: return a != b ? -1.0 : 0.0;
+    case 6: return a > b ? -1.0 : 0.0;
+    case 7: return a < b ? -1.0 : 0.0;
+    case 8: return a >= b ? -1.0 : 0.0;
+    case 9: return a <= b ? -1.0 : 0.0;
+    case 10: return Round32(a) & Round32(b);
+    case 11: return Round32(a) | Round32(b);
+    case 12: return Round32(a) ^ Round32(b);
+    default: {
+      const int32_t x = Round32(a);
+      const int32_t y = Round32(b);
+      if (y == 0) RaiseIntZeroDivide();
+      return y == -1 ? 0 : x % y;
+    }
+  }
+}
+
+template <int OP, int L, int R>
+TAILRUN_NODE_CALL NodeValue Binary(const TNode* t) {
+  const double a = Operand<L>(t, 0);
+  const double b = Operand<R>(t, 1);
+  return Box(Apply<OP>(a, b));
+}
+
+
+#define TAILRUN_MODES(OP, L) {&Binary<OP, L, 0>, &Binary<OP, L, 1>, &Binary<OP, L, 2>, &Binary<OP, L, 3>}
+#define TAILRUN_ROW(OP) {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3)}
+constexpr int kTreeOps = 14;
+const NodeFn kBinary[kTreeOps][4][4] = {
+    TAILRUN_ROW(0), TAILRUN_ROW(1), TAILRUN_ROW(2), TAILRUN_ROW(3), TAILRUN_ROW(4),
+    TAILRUN_ROW(5), TAILRUN_ROW(6), TAILRUN_ROW(7), TAILRUN_ROW(8), TAILRUN_ROW(9),
+    TAILRUN_ROW(10), TAILRUN_ROW(11), TAILRUN_ROW(12), TAILRUN_ROW(13)};
+#undef TAILRUN_ROW
+#undef TAILRUN_MODES
+
+template <uint8_t T>
+TAILRUN_NODE_CALL NodeValue LoadNode(const TNode* t) {
+  const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
+  if (t->off[0] + kWidth[T] > pool.size()) Storage::RaiseUndeclared(T, t->number[0]);
+  return Box(Storage::LoadNumber(pool.data() + t->off[0], T));
+}
+
+TAILRUN_NODE_CALL NodeValue ConstNode(const TNode* t) { return Box(t->k[0]); }
+
+TAILRUN_NODE_CALL NodeValue NegNode(const TNode* t) { return Box(-Unbox(t->c[0]->fn(t->c[0]))); }
+
+template <uint8_t K>
+TAILRUN_NODE_CALL NodeValue ParamNode(const TNode* t) {
+  const int32_t f = rt.frames.depth - 1;
+  if (f < 0) throw PureFallback{};
+  const size_t s = SlotIndex(f, t->b);
+  const std::vector<double>& args = rt.frames.numericArgs;
+  const double x = s < args.size() ? args[s] : 0.0;
+  switch (K) {
+    case 3: case 5: return Box(Round32(x));
+    case 6: case 7: return Box(x);
+    case 1: return Box(static_cast<uint8_t>(Round32(x)));
+    case 2: return Box(static_cast<int16_t>(Round32(x)));
+    default: return Box(static_cast<uint16_t>(Round32(x)));
+  }
+}
+
+TAILRUN_NODE_CALL NodeValue ElemNode(const TNode* t) {
+  double subs[kMaxDims];
+  for (int s = 0; s < t->b; ++s) subs[s] = Unbox(t->list[s]->fn(t->list[s]));
+  Storage& st = rt.storage;
+  return Box(st.LoadNumElement(t->a, st.ElementIndex(t->a, t->array, subs, t->b)));
+}
+
+// A subscript: a lone 32-bit scalar is read in place, anything else called.
+inline double Subscript(const TNode* s) {
+  if (s->fn == &LoadNode<kInt32>) {
+    const std::vector<uint8_t>& pool = rt.storage.numScalars[kInt32];
+    if (s->off[0] + 4 > pool.size()) Storage::RaiseUndeclared(kInt32, s->number[0]);
+    int32_t v;
+    std::memcpy(&v, pool.data() + s->off[0], 4);
+    return v;
+  }
+  return Unbox(s->fn(s));
+}
+
+// The same when every subscript (one or two) is a lone 32-bit scalar, whose
+// value needs no truncation: their offsets and numbers in off and number.
+template <uint8_t T, int N>
+TAILRUN_NODE_CALL NodeValue ElemVars(const TNode* t) {
+  const int64_t off = ScalarSubscriptOffset(t->descriptor, T, t->array, N, t->off, t->number);
+  const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
+  if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
+  return Box(Storage::LoadNumber(pool.data() + off, T));
+}
+
+// A numeric element of type T of an array whose number lies in the table:
+// the position computed as Storage::ElementIndex does, with the descriptor
+// found at decoding.
+template <uint8_t T>
+TAILRUN_NODE_CALL NodeValue ElemNumeric(const TNode* t) {
+  double subs[kMaxDims];
+  const int n = t->b;
+  for (int s = 0; s < n; ++s) subs[s] = Subscript(t->list[s]);
+  const int64_t off = NumericElementOffset(t->descriptor, T, t->array, subs, n);
+  const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
+  if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
+  return Box(Storage::LoadNumber(pool.data() + off, T));
+}
+
+// Several numbers left at the end: all are read, the first is the value.
+TAILRUN_NODE_CALL NodeValue SequenceNode(const TNode* t) {
+  const NodeValue first = t->list[0]->fn(t->list[0]);
+  for (int s = 1; s < t->b; ++s) t->list[s]->fn(t->list[s]);
+  return first;
+}
+
+struct Opnd {
+  int mode = kConst;
+  const TNode* node = nullptr;
+  uint32_t off = 0;
+  int16_t number = 0;
+  double k = 0;
+};
+
+TNode& NewNode(NodeFn fn) {
+  TNode& t = gNodes.emplace_back();
+  t.fn = fn;
+  return t;
+}
+
+const TNode* Materialize(const Opnd& o) {
+  switch (o.mode) {
+    case kSub: return o.node;
+    case kDbl: { TNode& t = NewNode(&LoadNode<kDouble>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
+    case kI32: { TNode& t = NewNode(&LoadNode<kInt32>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
+    default: { TNode& t = NewNode(&ConstNode); t.k[0] = o.k; return &t; }
+  }
+}
+
+void SetOperand(TNode& t, int side, const Opnd& o) {
+  t.c[side] = o.node;
+  t.off[side] = o.off;
+  t.number[side] = o.number;
+  t.k[side] = o.k;
+}
+
+const TNode* BuildTree(const XExpr& x) {
+  std::vector<Opnd> st;
+  auto sub = [&](const TNode* node) {
+    Opnd o;
+    o.mode = kSub;
+    o.node = node;
+    st.push_back(o);
+  };
+  auto binary = [&](int op, const Opnd& a, const Opnd& b) {
+    TNode& t = NewNode(kBinary[op][a.mode][b.mode]);
+    SetOperand(t, 0, a);
+    SetOperand(t, 1, b);
+    sub(&t);
+  };
+  for (const XInstr& i : x.code) {
+    switch (i.code) {
+      case XVarD: case XVarI32: {
+        Opnd o;
+        o.mode = i.code == XVarD ? kDbl : kI32;
+        o.off = i.off;
+        o.number = i.number;
+        st.push_back(o);
+        break;
+      }
+      case XVarB: case XVarI16: case XVarW: case XVarL: case XVarS: {
+        static constexpr NodeFn kLoads[8] = {nullptr, &LoadNode<kByte>, &LoadNode<kInt16>, nullptr,
+                                             &LoadNode<kWord>, &LoadNode<kLong>, &LoadNode<kSingle>, nullptr};
+        TNode& t = NewNode(kLoads[i.a]);
+        t.off[0] = i.off;
+        t.number[0] = i.number;
+        sub(&t);
+        break;
+      }
+      case XConst: {
+        Opnd o;
+        o.k = i.k;
+        st.push_back(o);
+        break;
+      }
+      case XParam: {
+        static constexpr NodeFn kParams[8] = {nullptr, &ParamNode<1>, &ParamNode<2>, &ParamNode<3>,
+                                              &ParamNode<4>, &ParamNode<5>, &ParamNode<6>, &ParamNode<7>};
+        TNode& t = NewNode(kParams[i.a]);
+        t.a = i.a;
+        t.b = i.b;
+        sub(&t);
+        break;
+      }
+      case XElem: {
+        static constexpr NodeFn kElems[8] = {nullptr, &ElemNumeric<kByte>, &ElemNumeric<kInt16>,
+                                             &ElemNumeric<kInt32>, &ElemNumeric<kWord>, &ElemNumeric<kLong>,
+                                             &ElemNumeric<kSingle>, &ElemNumeric<kDouble>};
+        const bool inTable = i.number >= 0 && i.number < kArrayTableSize;
+        TNode& t = NewNode(inTable ? kElems[i.a] : &ElemNode);
+        t.a = i.a;
+        t.b = i.b;
+        t.array = i.number;
+        if (inTable) t.descriptor = &rt.storage.descriptors[i.a][i.number];
+        std::vector<const TNode*>& l = gLists.emplace_back();
+        for (int s = 0; s < i.b; ++s) l.push_back(x.subs[i.first + s]->tree);
+        t.list = l.data();
+        bool vars = inTable && i.b <= 2;
+        for (int s = 0; vars && s < i.b; ++s) vars = l[s]->fn == &LoadNode<kInt32>;
+        if (vars) {
+#define TAILRUN_ELEMS(N) {nullptr, &ElemVars<kByte, N>, &ElemVars<kInt16, N>, &ElemVars<kInt32, N>, \
+                          &ElemVars<kWord, N>, &ElemVars<kLong, N>, &ElemVars<kSingle, N>, &ElemVars<kDouble, N>}
+          static constexpr NodeFn kVars[2][8] = {TAILRUN_ELEMS(1), TAILRUN_ELEMS(2)};
+#undef TAILRUN_ELEMS
+          t.fn = kVars[i.b - 1][i.a];
+          for (int s = 0; s < i.b; ++s) {
+            t.off[s] = l[s]->off[0];
+            t.number[s] = l[s]->number[0];
+          }
+        }
+        sub(&t);
+        break;
+      }
+      case XNeg: {
+        const TNode* a = Materialize(st.back());
+        st.pop_back();
+        TNode& t = NewNode(&NegNode);
+        t.c[0] = a;
+        sub(&t);
+        break;
+      }
+      case XAddK: case XSubK: case XMulK: case XAddVD: case XSubVD: case XMulVD:
+      case XAddVI: case XSubVI: case XMulVI: {
+        const int k = i.code - XAddK;
+        Opnd b;
+        b.mode = k < 3 ? kConst : k < 6 ? kDbl : kI32;
+        b.k = i.k;
+        b.off = i.off;
+        b.number = i.number;
+        const Opnd a = st.back();
+        st.pop_back();
+        binary(k % 3, a, b);
+        break;
+      }
+      case XEnd:
+        break;
+      default: {  // XAdd .. XMod
+        const Opnd b = st.back();
+        st.pop_back();
+        const Opnd a = st.back();
+        st.pop_back();
+        binary(i.code - XAdd, a, b);
+        break;
+      }
+    }
+  }
+  if (st.empty()) {
+    Opnd zero;
+    return Materialize(zero);
+  }
+  if (st.size() == 1) return Materialize(st[0]);
+  TNode& t = NewNode(&SequenceNode);
+  std::vector<const TNode*>& l = gLists.emplace_back();
+  for (const Opnd& o : st) l.push_back(Materialize(o));
+  t.b = static_cast<uint8_t>(l.size());
+  t.list = l.data();
+  return &t;
+}
+
+}  // namespace
+
+uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  CodeStream& cs = rt.code;
+  double num[kNumStackSize + 1];
+  num[0] = 0.0;  // the full loop reads entry 0 as the result even when it was popped
+  int n = 0;
+  const XInstr* ip = x.code.data();
+  uint32_t handAt;
+  for (;; ++ip) {
+    switch (ip->code) {
+      TAILRUN_COMMON_CASES(goto hand)
+      case XEnd:
+        cs.pos = ip->at;
+        numOut = n > 0 ? num[0] : 0.0;
+        return n > 0 ? 0 : 1;
+      case XHand:
+        goto hand;
+      case XCall: {
+        if (ip->argsDecoded) {
+          // The argument list as the byte path reads it: every value first,
+          // then the frame slots.
+          const int32_t f = rt.frames.depth;
+          if (f < 0) RaiseUnbalancedFrames();
+          double args[kSlotsPerFrame];
+          const XExpr* const* ax = x.subs.data() + ip->first;
+          for (int k = 0; k < ip->b; ++k)
+            if (!RunPure(*ax[k], args[k])) goto hand;
+          std::vector<double>& slots = rt.frames.numericArgs;
+          for (int k = 0; k < ip->b; ++k) {
+            const size_t i = SlotIndex(f, k);
+            if (i < slots.size()) slots[i] = args[k];
+            else SetNumericSlot(f, k, args[k]);
+          }
+          cs.pos = ip->next;
+        } else {
+          cs.pos = ip->at + 7;
+          ReadArguments(ip->b);
+        }
+        EnterDecodedBody(ip->address, ip->body);
+        const FunctionResults& fr = rt.results;
+        if (ip->a == 0 || (ip->a == 9 && fr.isText0)) return ContinueAfterTextResult(num, n, numOut, strOut);
+        if (n >= kNumStackSize) RaiseEvalStackFull(false);
+        num[n++] = fr.num[0];
+        ContinuationCheck();
+        if (!ip->argsDecoded || cs.pos != ip->next) {
+          handAt = cs.pos;
+          goto handAtPos;
+        }
+        continue;
+      }
+      default:
+        continue;
+    }
+  }
+hand:
+  handAt = ip->at;
+handAtPos:
+  cs.pos = handAt;
+  return ContinueExpression(num, n, numOut, strOut);
+}
+
+#undef TAILRUN_COMMON_CASES
+
+const XExpr* DecodeExpression(uint32_t pos) { return Decode(pos, 0); }
+
+bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number) {
+  if (!x.pure || x.tree->fn != &LoadNode<kInt32>) return false;
+  off = x.tree->off[0];
+  number = x.tree->number[0];
+  return true;
+}
+
+const XExpr* DecodePure(uint32_t pos, int nesting) { return Decode(pos, nesting < 1 ? 1 : nesting); }
+
+void ResetDecodedExpressions() {
+  gExprs.clear();
+  gNodes.clear();
+  gLists.clear();
+  gInstructions = 0;
+}
+
+size_t DecodedInstructionCount() { return gInstructions; }
+
+}  // namespace tailrun

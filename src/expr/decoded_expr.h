@@ -1,0 +1,186 @@
+// The decoded form of expressions. An expression is decoded once, at its
+// first evaluation, into a short array of instructions: operands already
+// read, the image's bounds checked, variables resolved to their pool and
+// number, the stack depth of every step known. What can change while the
+// program runs (pool sizes, array bounds, frame slots, the native stack) is
+// still checked at every evaluation.
+//
+// The decoder takes the same tokens as the evaluator's numeric fast loop; at
+// the first token it does not take it records a hand-over, and at run time
+// the pending numbers go to the full token loop, which goes on from that
+// byte. The value, the errors and the bytes consumed are those of the byte
+// reading.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+#if defined(__i386__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "runtime/numeric.h"
+#include "runtime/state.h"
+#include "runtime/storage.h"
+
+namespace tailrun {
+
+enum XCode : uint8_t {
+  XEnd,    // the expression is complete; the position after it is `at`
+  XHand,   // hand over to the full token loop at `at`
+  XVarB, XVarI16, XVarI32, XVarW, XVarL, XVarS, XVarD,  // numeric scalar, by type
+  XConst,  // a number
+  XParam,  // numeric parameter (kind a, slot b)
+  XElem,   // numeric array element (type a, b subscripts)
+  XCall,   // program function (result type a, b arguments)
+  XAdd, XSub, XMul, XDiv, XEq, XNe, XGt, XLt, XGe, XLe,
+  XAnd, XOr, XXor, XMod, XNeg,
+  // Fused forms: an operator whose right operand is a constant or a double
+  // or 32-bit scalar, applied to the number below it.
+  XAddK, XSubK, XMulK, XAddVD, XSubVD, XMulVD, XAddVI, XSubVI, XMulVI,
+};
+
+struct XExpr;
+struct TNode;
+
+// The nodes' calling convention. On 32-bit x86 a double is returned on the
+// x87 stack and arguments go through memory; there the nodes take their
+// argument in a register and return their value in the low half of an SSE
+// vector (returned in an SSE register).
+#if defined(__i386__) && defined(__SSE2__)
+#define TAILRUN_NODE_CALL __attribute__((regparm(1)))
+using NodeValue = __m128d;
+inline NodeValue Box(double v) { return _mm_set_sd(v); }
+inline double Unbox(NodeValue v) { return _mm_cvtsd_f64(v); }
+#else
+#define TAILRUN_NODE_CALL
+using NodeValue = double;
+inline NodeValue Box(double v) { return v; }
+inline double Unbox(NodeValue v) { return v; }
+#endif
+using NodeFn = NodeValue(TAILRUN_NODE_CALL*)(const TNode*);
+
+// A pure expression is also kept as a tree of typed nodes: each node is a
+// function specialised for its operator and for what its operands are (a
+// subtree, a double or 32-bit scalar, a constant), called left to right in
+// the order the postfix form reads them.
+struct TNode {
+  NodeFn fn = nullptr;
+  const TNode* c[2] = {nullptr, nullptr};  // subtree operands
+  uint32_t off[2] = {0, 0};                // scalar operands: byte offset in the pool
+  int16_t number[2] = {0, 0};              // scalar operands: their number
+  double k[2] = {0, 0};                    // constant operands
+  uint8_t a = 0;                           // parameter kind, element type
+  uint8_t b = 0;                           // parameter slot, subscript count / sequence length
+  int16_t array = 0;                       // element: the array number
+  const TNode* const* list = nullptr;      // element subscripts; sequence members
+  const void* descriptor = nullptr;        // element: the array's descriptor (its place is fixed)
+};
+
+struct XInstr {
+  uint8_t code = XEnd;
+  uint8_t a = 0;
+  uint8_t b = 0;
+  uint8_t argsDecoded = 0;  // XCall: the argument list is decoded (else read by the byte path)
+  int16_t number = 0;
+  uint32_t at = 0;          // position of the token (XEnd: of the byte after the expression)
+  uint32_t next = 0;        // XCall: the position after the argument list
+  uint32_t first = 0;       // XElem, XCall: index of the first sub-expression
+  uint32_t address = 0;     // XCall
+  double k = 0;             // XConst and the fused constant forms
+  uint32_t off = 0;         // variables: the byte offset in their pool
+  mutable void* body = nullptr;  // XCall: the body's first statement record, once entered
+};
+
+struct XExpr {
+  std::vector<XInstr> code;
+  std::vector<const XExpr*> subs;  // subscripts and arguments, in stream order
+  uint32_t end = 0;                // the position after the expression when nothing hands over
+  int depth = 0;                   // numbers pending at the end
+  bool pure = false;               // no call and no hand-over in the code: RunPure evaluates it
+  const TNode* tree = nullptr;     // pure expressions: the tree RunPure calls
+};
+
+// The decoded expression at position pos (decoded at the first call; kept
+// until the image changes).
+const XExpr* DecodeExpression(uint32_t pos);
+// Forgets every decoded expression.
+void ResetDecodedExpressions();
+// Decoded instructions held, for the statistics.
+size_t DecodedInstructionCount();
+
+// Evaluates like ExpressionEvaluator (strOut null when only the number is
+// wanted) and leaves the code position after the expression.
+uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut);
+inline double RunNumber(const XExpr& x) {
+  double n;
+  RunExpression(x, n, nullptr);
+  return n;
+}
+// Evaluates a sub-expression (a subscript or an argument: no calls, no
+// hand-over in its code). Returns false, with nothing changed, when a value
+// met at run time needs the byte path (a zero divisor, a parameter outside
+// any frame); the caller then hands the whole construct over.
+// (The nodes throw PureFallback for those values.)
+struct PureFallback {};
+inline bool RunPure(const XExpr& x, double& out) {
+  try {
+    out = Unbox(x.tree->fn(x.tree));
+    return true;
+  } catch (const PureFallback&) {
+    return false;
+  }
+}
+// The byte position of an element of a numeric array (type 1..7) whose
+// number lies in the descriptor table, computed as Storage::ElementIndex
+// does, with the descriptor found at decoding.
+inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_t number, const double* subs, int n) {
+  const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
+  int64_t units = 0, term;
+  bool overflow = false;
+  for (int i = 0; i < n - 1; ++i) {
+    overflow |= __builtin_mul_overflow(static_cast<int64_t>(Trunc32(subs[i])) + d.lowerAdjust[i],
+                                       static_cast<int64_t>(d.multiplier[i + 1]), &term);
+    overflow |= __builtin_add_overflow(units, term, &units);
+  }
+  overflow |= __builtin_add_overflow(units, static_cast<int64_t>(Trunc32(subs[n - 1])) + d.lowerAdjust[n - 1], &units);
+  overflow |= __builtin_mul_overflow(units, int64_t{kWidth[type]}, &units);
+  if (overflow) Storage::RaiseElementOverflow(type, number);
+  return d.base + units;
+}
+
+// The same when the subscripts (one or two) are lone 32-bit scalars (pool
+// offsets offs, numbers nums), whose values need no truncation.
+inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16_t number, int n,
+                                     const uint32_t* offs, const int16_t* nums) {
+  const std::vector<uint8_t>& ints = rt.storage.numScalars[kInt32];
+  int32_t s0, s1 = 0;
+  if (offs[0] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, nums[0]);
+  std::memcpy(&s0, ints.data() + offs[0], 4);
+  if (n == 2) {
+    if (offs[1] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, nums[1]);
+    std::memcpy(&s1, ints.data() + offs[1], 4);
+  }
+  const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
+  int64_t units;
+  bool overflow = false;
+  if (n == 1) {
+    units = static_cast<int64_t>(s0) + d.lowerAdjust[0];
+  } else {
+    int64_t term;
+    overflow |= __builtin_mul_overflow(static_cast<int64_t>(s0) + d.lowerAdjust[0],
+                                       static_cast<int64_t>(d.multiplier[1]), &term);
+    overflow |= __builtin_add_overflow(term, static_cast<int64_t>(s1) + d.lowerAdjust[1], &units);
+  }
+  overflow |= __builtin_mul_overflow(units, int64_t{kWidth[type]}, &units);
+  if (overflow) Storage::RaiseElementOverflow(type, number);
+  return d.base + units;
+}
+
+// True when the pure expression x is a lone 32-bit scalar.
+bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number);
+
+// Decodes a sub-expression at pos; null when it is not pure.
+const XExpr* DecodePure(uint32_t pos, int nesting);
+
+}  // namespace tailrun

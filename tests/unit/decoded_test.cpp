@@ -1,0 +1,158 @@
+// The decoded form against the byte path: each program runs on both, and the
+// storage, the error and its code position must be the same.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exec/decoded_exec.h"
+#include "exec/executor.h"
+#include "test_bytes.h"
+
+namespace tailrun::test {
+namespace {
+
+Bytes DimScalar(int type, int number) { return Bytes().Raw({0, 0, 0, 1, type}).I16(number); }
+Bytes Let(int type, int number, const Bytes& expr) { return Bytes().U8(1).U8(type).I16(number).Raw(expr); }
+Bytes Kw(int sub) { return Bytes().U8(0).U8(sub); }
+Bytes Goto(int offset) { return Kw(5).I32(offset); }
+
+struct Outcome {
+  std::string error;  // empty when the run ended normally
+  uint32_t position = 0;
+  std::string doubles, ints;  // the pools of codes 7 and 3
+};
+
+Outcome RunOn(bool decoded, Bytes b) {
+  b.U8(0xFF);
+  SetDecodedPath(decoded);
+  Load(b);
+  Outcome o;
+  try {
+    StatementExecutor();
+  } catch (const RuntimeError& e) {
+    o.error = e.message();
+    o.position = rt.statementStart;
+  }
+  const auto& d = rt.storage.numScalars[kDouble];
+  const auto& i = rt.storage.numScalars[kInt32];
+  o.doubles.assign(d.begin(), d.end());
+  o.ints.assign(i.begin(), i.end());
+  SetDecodedPath(true);
+  return o;
+}
+
+// Runs on both paths; returns the decoded path's outcome after checking
+// that the byte path gives the same.
+Outcome RunBoth(const Bytes& b, const char* what) {
+  Outcome dec = RunOn(true, b);
+  Outcome byte = RunOn(false, b);
+  EXPECT_EQ(dec.error, byte.error) << what;
+  EXPECT_EQ(dec.position, byte.position) << what;
+  EXPECT_EQ(dec.doubles, byte.doubles) << what;
+  EXPECT_EQ(dec.ints, byte.ints) << what;
+  return dec;
+}
+
+double Dbl(const Outcome& o, int number) {
+  double v;
+  std::memcpy(&v, o.doubles.data() + number * 8, 8);
+  return v;
+}
+
+// s = s + i * 2 for i = 1 .. n, with s and i of the given types.
+Bytes SumLoop(int type, int n) {
+  Bytes body = Let(type, 0, Bytes().Var(type, 0).Var(3, 1).Num(2).Op(56).Op(54).End());
+  Bytes b = DimScalar(type, 0).Raw(DimScalar(3, 1));
+  b.Raw(Kw(7)).U8(1).U8(3).I16(1).Raw(Bytes().ENum(1)).Raw(Bytes().ENum(n)).Raw(Bytes().ENum(1));
+  const int skip = static_cast<int>(body.size() + 2 + 4);
+  b.I32(skip).Raw(body).Raw(Kw(8)).I32(-skip);
+  return b;
+}
+
+TEST(Decoded, LoopsGiveTheByteResults) {
+  EXPECT_EQ(Dbl(RunBoth(SumLoop(7, 1000), "double sum"), 0), 1001000.0);
+  RunBoth(SumLoop(3, 1000), "32-bit sum");
+  RunBoth(SumLoop(6, 1000), "single sum");
+}
+
+TEST(Decoded, ErrorsKeepTheirMessageAndPosition) {
+  struct Case {
+    const char* what;
+    Bytes program;
+  } cases[] = {
+      // A variable that is not declared, read after the statement ran once
+      // with it declared is covered by the pools test below.
+      {"undeclared read", DimScalar(7, 0).Raw(Let(7, 0, Bytes().Var(7, 5).Num(1).Op(54).End()))},
+      {"undeclared store", DimScalar(7, 0).Raw(Let(7, 3, Bytes().ENum(1)))},
+      {"division by zero", DimScalar(7, 0).Raw(Let(7, 0, Bytes().Num(1).Num(0).Op(57).End()))},
+      {"zero by zero", DimScalar(7, 0).Raw(Let(7, 0, Bytes().Num(0).Num(0).Op(57).End()))},
+      {"overflow", DimScalar(7, 0).Raw(Let(7, 0, Bytes().Num(1e308).Num(1e308).Op(54).End()))},
+      {"integer zero divide", DimScalar(7, 0).Raw(Let(7, 0, Bytes().Num(5).Num(0).Op(59).End()))},
+      {"32-bit store out of range", DimScalar(3, 0).Raw(Let(3, 0, Bytes().ENum(1e12)))},
+      {"parameter outside a frame", DimScalar(7, 0).Raw(Let(7, 0, Bytes().U8(12).U8(7).U8(0).End()))},
+      {"element outside the pool",
+       DimScalar(7, 0).Raw(Kw(0)).Raw({0, 3}).Raw(Bytes().ENum(3)).U8(0).U8(11).U8(7).I16(0).Raw(
+           Let(7, 0, Bytes().Elem(7, 0, {9}).End()))},
+      {"jump outside the image", DimScalar(7, 0).Raw(Kw(4)).Raw(Bytes().ENum(0)).I32(1 << 20)},
+      {"text operand", DimScalar(7, 0).Raw(Let(7, 0, Bytes().Text("a").Num(1).Op(54).End()))},
+      {"operator without operands", DimScalar(7, 0).Raw(Kw(4)).Raw(Bytes().Op(64).End()).I32(1 << 20)},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunBoth(c.program, c.what);
+    if (std::string(c.what) != "text operand") {
+      EXPECT_FALSE(o.error.empty()) << c.what;
+    }
+  }
+}
+
+TEST(Decoded, PoolsAreCheckedAtEveryExecution) {
+  // A decoded loop body reads and stores through the pools at every pass.
+  Bytes body = Let(7, 0, Bytes().Var(7, 0).Var(7, 1).Op(54).End());
+  Bytes b = DimScalar(7, 0).Raw(DimScalar(7, 1)).Raw(DimScalar(3, 2));
+  b.Raw(Let(7, 1, Bytes().ENum(2)));
+  b.Raw(Kw(7)).U8(1).U8(3).I16(2).Raw(Bytes().ENum(1)).Raw(Bytes().ENum(5)).Raw(Bytes().ENum(1));
+  const int skip = static_cast<int>(body.size() + 2 + 4);
+  b.I32(skip).Raw(body).Raw(Kw(8)).I32(-skip);
+  EXPECT_EQ(Dbl(RunBoth(b, "loop"), 0), 10.0);
+}
+
+TEST(Decoded, JumpIntoTheMiddleOfADecodedStatement) {
+  // let v7.0 = (a double literal whose eight bytes are themselves a
+  // statement): the goto lands inside the literal, where the bytes read as
+  // "let 7 1 (5)"; the literal's EndMark after them reads as end_sub.
+  Bytes inner = Let(7, 1, Bytes().U8(2).U8(1).U8(5).End());  // 7 bytes
+  ASSERT_EQ(inner.size(), 8u);
+  Bytes literal;
+  literal.U8(2).U8(7).Raw(inner);  // a double literal made of those bytes
+  Bytes first = Let(7, 0, Bytes().Raw(literal).End());
+  Bytes b = DimScalar(7, 0).Raw(DimScalar(7, 1)).Raw(DimScalar(3, 2));
+  // Twice through: the second pass jumps into the literal of the first let.
+  const size_t letAt = b.size();
+  b.Raw(first);
+  b.Raw(Let(3, 2, Bytes().Var(3, 2).Num(1).Op(54).End()));
+  b.Raw(Kw(4)).Raw(Bytes().Var(3, 2).Num(2).Op(63).End());  // if i < 2 (jump when false)
+  const size_t jumpAt = b.size();
+  b.I32(0);
+  const size_t gotoAt = b.size();
+  const int target = static_cast<int>(letAt + 4 + 2);  // the literal's first payload byte
+  b.Raw(Goto(target - static_cast<int>(gotoAt + 6)));
+  const int end = static_cast<int>(b.size());
+  const int32_t skip = end - static_cast<int32_t>(jumpAt + 4);
+  std::memcpy(b.b.data() + jumpAt, &skip, 4);
+  Outcome o = RunBoth(b, "jump into a literal");
+  EXPECT_TRUE(o.error.empty()) << o.error;
+  EXPECT_EQ(Dbl(o, 1), 5.0);
+}
+
+TEST(Decoded, ANewImageIsDecodedAfresh) {
+  // The same positions hold different statements in two images.
+  Bytes a = DimScalar(7, 0).Raw(Let(7, 0, Bytes().ENum(1)));
+  Bytes b = DimScalar(7, 0).Raw(Let(7, 0, Bytes().ENum(2)));
+  EXPECT_EQ(Dbl(RunOn(true, a), 0), 1.0);
+  EXPECT_EQ(Dbl(RunOn(true, b), 0), 2.0);
+  // Only what ran was decoded: the two statements and the end of the stream.
+  EXPECT_LE(DecodedStatistics().statements, 3u);
+}
+
+}  // namespace
+}  // namespace tailrun::test
