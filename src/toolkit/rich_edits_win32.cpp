@@ -405,6 +405,12 @@ LRESULT TRichEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       if (HIWORD(wp) == EN_CHANGE && OnChange) OnChange(this);
       return 0;
     case WM_KEYDOWN:
+      if (wp == VK_RETURN) {
+        // Enter makes a new line here; it clicks no default button.
+        uint16_t key = VK_RETURN;
+        if (DoKeyDown(key, KeyboardShiftState()) || key == 0) return 0;
+        return DefaultHandler(msg, wp, lp);
+      }
       if (wp == VK_TAB && !WantTabs && !(GetKeyState(VK_CONTROL) < 0)) {
         uint16_t key = VK_TAB;
         if (DoKeyDown(key, KeyboardShiftState())) return 0;
