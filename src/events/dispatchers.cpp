@@ -21,7 +21,8 @@ HandlerLookup gLookups[256] = {};
 
 // The object types each dispatcher tries, in order.
 constexpr uint8_t kClickTypes[] = {32, 51, 33, 37, 39, 30, 43, 41, 40, 50, 31, 56, 64, 69, 70, 76};
-constexpr uint8_t kDblClickTypes[] = {39, 43, 33, 56, 31, 64, 69, 70, 76};
+// Paint boxes (50) connect their double clicks too: they are asked last.
+constexpr uint8_t kDblClickTypes[] = {39, 43, 33, 56, 31, 64, 69, 70, 76, 50};
 constexpr uint8_t kChangeTypes[] = {42, 35, 53, 54, 56, 59, 48};
 constexpr uint8_t kResizeTypes[] = {30, 60, 70, 80, 86};
 constexpr uint8_t kFormTypes[] = {30};

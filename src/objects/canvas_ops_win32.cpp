@@ -57,6 +57,7 @@ TGraphic* PictureOfSource(uint8_t type, int32_t index) {
   PictureOfObject source = gPictureSources[type];
   return source ? source(index) : nullptr;
 }
+TGraphic* ChosenPictureGraphic() { return ChosenPicture(); }
 
 void CanvasTextOut(TCanvas& c) {
   int32_t x = Number(), y = Number();

@@ -24,6 +24,8 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::AccessViolation: return "EAccessViolation";
     case ErrorKind::External: return "EExternalException";
     case ErrorKind::Registry: return "ERegistryException";
+    case ErrorKind::InvalidOperation: return "EInvalidOperation";
+    case ErrorKind::InvalidGraphic: return "EInvalidGraphic";
   }
   return "Exception";
 }

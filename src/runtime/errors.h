@@ -28,6 +28,8 @@ enum class ErrorKind : uint8_t {
   AccessViolation, // a raw address that is not readable or writable
   External,        // another processor exception inside a library function
   Registry,        // a registry read or write failed
+  InvalidOperation, // an operation an object cannot do in its state
+  InvalidGraphic,  // a picture that is not a valid image
 };
 
 // The class name the standard report shows for a kind ("EInOutError", ...).

@@ -198,7 +198,25 @@ class TBitmap : public TGraphic {
   void CopyFromHandle(HBITMAP source);
   TCanvas& Canvas();
 
+  // The bitmap file image (24 bits per pixel) that SaveToFile writes.
+  std::vector<uint8_t> SaveToMemory();
+  // Transparent drawing leaves out one colour: in mode 0 (automatic) the
+  // colour of the bottom-left pixel, in mode 1 (fixed) TransparentColor.
+  bool Transparent = false;
+  uint8_t TransparentMode = 0;
+  TColor TransparentColor();
+  void SetTransparentColor(TColor c) { transparentColor_ = c, TransparentMode = 1; }
+  // Pixel formats 0 device, 1 one bit, 2 four, 3 eight, 4 fifteen, 5
+  // sixteen, 6 24, 7 32 bits, 8 custom. The pixels are kept in 32 bits;
+  // a smaller format reduces their colours to what it can hold.
+  uint8_t PixelFormat() const { return pixelFormat_; }
+  void SetPixelFormat(uint8_t format);
+  bool Monochrome() const { return pixelFormat_ == 1; }
+  void SetMonochrome(bool on);
+
  private:
+  TColor transparentColor_ = 0;
+  uint8_t pixelFormat_ = 0;
   class BitmapCanvas;
   void Make(int width, int height);
   int width_ = 0, height_ = 0;

@@ -352,8 +352,10 @@ void TBitmap::Make(int width, int height) {
   bitmap_ = made;
   bits_ = made ? static_cast<uint32_t*>(madeBits) : nullptr;
   if (made) oldBitmap_ = SelectObject(memDC_, made);
-  width_ = made ? width : 0;
-  height_ = made ? height : 0;
+  // A size with one side 0 has no pixels but keeps the other side.
+  width_ = made ? width : std::max(width, 0);
+  height_ = made ? height : std::max(height, 0);
+  if (!made && width > 0 && height > 0) width_ = height_ = 0;  // could not be made
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -425,28 +427,10 @@ bool TBitmap::LoadFromMemory(const std::vector<uint8_t>& bytes) {
 
 bool TBitmap::SaveToFile(const std::string& path) {
   if (!bitmap_) return false;
-  const int stride = ((width_ * 24 + 31) / 32) * 4;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width_;
-  bi.bmiHeader.biHeight = height_;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  bi.bmiHeader.biCompression = BI_RGB;
-  std::vector<uint8_t> bits(static_cast<size_t>(stride) * height_);
-  if (canvas_) canvas_->Reattach();
-  SelectObject(memDC_, oldBitmap_);
-  GetDIBits(memDC_, bitmap_, 0, height_, bits.data(), &bi, DIB_RGB_COLORS);
-  SelectObject(memDC_, bitmap_);
-  BITMAPFILEHEADER fh{};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-  fh.bfSize = fh.bfOffBits + static_cast<DWORD>(bits.size());
+  std::vector<uint8_t> bytes = SaveToMemory();
   std::ofstream out(path, std::ios::binary);
   if (!out) return false;
-  out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-  out.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-  out.write(reinterpret_cast<const char*>(bits.data()), static_cast<std::streamsize>(bits.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -454,6 +438,11 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& r) {
   HDC dc = canvas.Handle();
   if (!dc || !bitmap_) return;
   SetStretchBltMode(dc, COLORONCOLOR);
+  if (Transparent) {
+    GdiTransparentBlt(dc, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, memDC_, 0, 0, width_, height_,
+                      ColorToRGB(TransparentColor()));
+    return;
+  }
   StretchBlt(dc, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, memDC_, 0, 0, width_, height_, canvas.CopyMode);
 }
 

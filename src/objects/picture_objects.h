@@ -1,0 +1,30 @@
+// What the picture families (images, paint boxes, bitmaps, image lists)
+// share: the bitmap objects, picture loading with its errors, resources,
+// and the container operand of a control's Parent.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/controls.h"
+#include "toolkit/graphics.h"
+
+namespace tailrun {
+
+// The bitmap object with that index (type 66); an index outside the list
+// stops the program.
+TBitmap& BitmapObjectAt(int32_t index);
+
+// Loads a bitmap or icon file; a file that cannot be opened or holds no
+// valid picture stops the program with the error naming it.
+void LoadBitmapFile(TBitmap& bitmap, const std::string& path);
+void LoadIconFile(TIcon& icon, const std::string& path);
+// The bytes of embedded resource `number` (the code position stays).
+std::vector<uint8_t> ResourceBytes(uint8_t number);
+[[noreturn]] void RaiseInvalidPicture(const std::string& what);
+
+// Reads an object operand naming a container (a form or a windowed
+// control); null for another object.
+TWinControl* ReadContainerOperand();
+
+}  // namespace tailrun

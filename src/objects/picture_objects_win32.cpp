@@ -1,0 +1,37 @@
+#include "objects/picture_objects.h"
+
+#include <fstream>
+
+#include "exec/resources.h"
+#include "objects/form_family.h"
+#include "objects/object_model.h"
+#include "runtime/errors.h"
+#include "toolkit/forms.h"
+
+namespace tailrun {
+
+namespace {
+bool Readable(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
+}  // namespace
+
+void RaiseInvalidPicture(const std::string& what) { RaiseError(ErrorKind::InvalidGraphic, what + " is not valid"); }
+
+void LoadBitmapFile(TBitmap& bitmap, const std::string& path) {
+  if (!Readable(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");
+  if (!bitmap.LoadFromFile(path)) RaiseInvalidPicture("Bitmap image");
+}
+
+void LoadIconFile(TIcon& icon, const std::string& path) {
+  if (!Readable(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");
+  if (!icon.LoadFromFile(path)) RaiseInvalidPicture("Icon image");
+}
+
+std::vector<uint8_t> ResourceBytes(uint8_t number) { return CopyResourceAt(ResourcePosition(number)); }
+
+TWinControl* ReadContainerOperand() {
+  ObjectRef r = ReadObjectOperand();
+  if (r.type == kObjForm) return &FormOf(r.index);
+  return dynamic_cast<TWinControl*>(&ObjectLookup(r.type, r.index));
+}
+
+}  // namespace tailrun
