@@ -1,16 +1,15 @@
-// Operands and conventions shared by the control families: the container
-// a control is placed on, handler positions and Boolean reads.
+// What the control families share besides the container operand of
+// picture_objects.h: the window handle as the reader returns it.
 #pragma once
 #include <cstdint>
+
+#include "objects/picture_objects.h"
 
 namespace tailrun {
 
 class TWinControl;
 
-// Reads an object operand naming a container (form, panel, group box,
-// scroll box, tab control, ...): its toolkit control, or null for an object
-// that holds no controls.
-TWinControl* ReadContainerOperand();
+// The container operand (ReadContainerOperand) is in picture_objects.h.
 
 // The window handle of a control as the reader returns it (0 without one).
 double HandleNumber(const void* handle);

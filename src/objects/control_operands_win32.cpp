@@ -8,13 +8,6 @@
 
 namespace tailrun {
 
-TWinControl* ReadContainerOperand() {
-  ObjectRef r = ReadObjectOperand();
-  if (r.type == kObjForm) return &FormOf(r.index);
-  ObjectInstance& instance = ObjectLookup(r.type, r.index);
-  return dynamic_cast<TWinControl*>(&instance);
-}
-
 double HandleNumber(const void* handle) {
   return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)));
 }
