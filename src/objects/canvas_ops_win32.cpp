@@ -53,6 +53,10 @@ TGraphic* ChosenPicture() {
 
 void RegisterCanvasSource(uint8_t type, CanvasOfObject canvas) { gCanvasSources[type] = canvas; }
 void RegisterPictureSource(uint8_t type, PictureOfObject picture) { gPictureSources[type] = picture; }
+TGraphic* PictureOfSource(uint8_t type, int32_t index) {
+  PictureOfObject source = gPictureSources[type];
+  return source ? source(index) : nullptr;
+}
 TGraphic* ChosenPictureGraphic() { return ChosenPicture(); }
 TGraphic* RegisteredPicture(uint8_t type, int32_t index) {
   PictureOfObject source = gPictureSources[type];

@@ -27,6 +27,9 @@ void ReadGlyphResource(TBitmap& glyph);
 // The glyph read: PictureSourceType := type, the transfer bitmap := glyph.
 void TransferGlyph(TBitmap& glyph, uint8_t type, int32_t index);
 
+// The window handle of a control as the reader returns it (0 without one).
+double HandleNumber(const void* handle);
+
 namespace controls {
 
 // Reads an object operand that names the container a control goes into;
@@ -39,7 +42,7 @@ inline TWinControl* ReadParentOperand() {
   return parent;
 }
 
-inline double HandleNumber(HWND h) { return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h))); }
+inline double HandleNumber(HWND h) { return tailrun::HandleNumber(h); }
 
 }  // namespace controls
 }  // namespace tailrun

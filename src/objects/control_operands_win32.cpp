@@ -45,4 +45,8 @@ void TransferGlyph(TBitmap& glyph, uint8_t type, int32_t index) {
   SetTransferBitmap(glyph, true);
 }
 
+double HandleNumber(const void* handle) {
+  return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)));
+}
+
 }  // namespace tailrun

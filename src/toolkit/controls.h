@@ -190,6 +190,9 @@ class TWinControl : public TControl {
   static LRESULT CALLBACK StaticWndProc(HWND window, UINT msg, WPARAM wp, LPARAM lp);
   // The control that owns a window (through its user data), or null.
   static TWinControl* FromHandle(HWND window);
+  // Enter and Escape not taken by a key handler go here (the buttons unit
+  // clicks a form's default or cancel button); true when used.
+  static bool (*DialogKeyHandler)(TWinControl* focused, uint16_t key);
 
   friend class TControl;
 

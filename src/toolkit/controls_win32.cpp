@@ -198,6 +198,8 @@ POINT TControl::ScreenToClient(POINT p) const {
 
 // ---- TWinControl ---------------------------------------------------------
 
+bool (*TWinControl::DialogKeyHandler)(TWinControl*, uint16_t) = nullptr;
+
 TWinControl::TWinControl() { LiveControls().insert(this); }
 
 TWinControl::~TWinControl() {
@@ -647,6 +649,9 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       Application().CancelHint();
       uint16_t key = static_cast<uint16_t>(wp);
       if (DoKeyDown(key, KeyboardShiftState())) return 0;
+      if (msg == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE) && DialogKeyHandler &&
+          DialogKeyHandler(this, key))
+        return 0;
       wp = key;
       break;
     }

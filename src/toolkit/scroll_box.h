@@ -4,10 +4,13 @@
 // and a visible flag. With AutoScroll the range follows the children.
 #pragma once
 #include "toolkit/controls.h"
+#include "toolkit/panels.h"
 
 namespace tailrun {
 
-enum TScrollBoxBorder : uint8_t { bsNoBorder = 0, bsSingleBorder = 1 };
+// The border of a scroll box: the panels' border style (bsNoBorder,
+// bsSingleBorder).
+using TScrollBoxBorder = TBorderStyle;
 
 struct TControlScrollBar {
   uint16_t increment = 8;

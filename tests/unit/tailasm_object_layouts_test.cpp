@@ -102,8 +102,6 @@ TEST(TailasmObjectLayouts, SelectorsTakeTheirRowsOperands) {
       // a selector without a row, a code without objects
       {"@object", {68, 3, 9}, "bw(68)s"},
       {"@object", {55, 3, 9}, "bw(55)s"},
-      // a type whose family is missing: undescribed operands
-      {"@object", {31, 0, 5}, "bw(31)s?"},
       {"@object_element", {74, 0, 1, 0, 10}, "bwbE(74)sEE"},
       {"@aprop", {74, 0, 1, 0, 10}, "bwbE<74>sE"},
       // object parameters: the kind is the type

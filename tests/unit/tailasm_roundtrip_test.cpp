@@ -146,7 +146,7 @@ sub1:
 )",
     R"(; object statements of a type whose family is missing carry undescribed operands
     let 3 0 1
-    object 31 0 5 .bytes 01 02
+    object 80 0 5 .bytes 01 02
 )",
     R"(; objects: declarations, selectors by name and number, parameters, arrays
 .sub s
@@ -166,7 +166,7 @@ sub1:
     call s (ref 74 1 8, ref 74 4 29 2 (0) (1))
     print ([prop 68 4 Left] + [aprop 74 4 2 1 1 ItemCount] + [prop 55 1 9]) 0
 )",
-    R"(    let_param 31 1 5 .bytes 01 02
+    R"(    let_param 80 1 5 .bytes 01 02
 )",
     R"(    dim 0 1 30 2
 )",

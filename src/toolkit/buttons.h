@@ -1,0 +1,73 @@
+// Push buttons with a picture: TBitBtn is an owner-drawn system button that
+// draws its glyph (one to four images side by side) beside its caption,
+// closes a modal form with its ModalResult, is clicked by Enter (Default)
+// or Escape (Cancel) on its form, and can be dragged (automatic drag mode)
+// or moved by the user.
+#pragma once
+#include <string>
+
+#include "toolkit/controls.h"
+#include "toolkit/forms.h"
+
+namespace tailrun {
+
+enum TBitBtnKind : uint8_t { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TDragMode : uint8_t { dmManual, dmAutomatic };
+
+// The end of a drag: the drop point in the client area of the control
+// under the pointer (0, 0 when none).
+using TEndDragEvent = void (*)(TComponent* sender, int x, int y);
+
+class TBitBtn : public TWinControl {
+ public:
+  TBitBtn();
+  ~TBitBtn() override;
+
+  TBitmap Glyph;
+  // Call after changing Glyph's pixels.
+  void GlyphChanged() { Invalidate(); }
+  int NumGlyphs() const { return numGlyphs_; }
+  void SetNumGlyphs(int n);
+  TButtonLayout Layout() const { return layout_; }
+  void SetLayout(TButtonLayout l);
+  int Spacing() const { return spacing_; }
+  void SetSpacing(int s);
+  TBitBtnKind Kind() const { return kind_; }
+  // A standard kind sets its caption, glyph and modal result.
+  void SetKind(TBitBtnKind k);
+  TModalResult ModalResult = mrNone;
+  bool Default() const { return default_; }
+  void SetDefault(bool v);
+  bool Cancel = false;
+  TDragMode DragMode = dmManual;
+
+  TNotifyEvent OnStartDrag = nullptr;
+  TEndDragEvent OnEndDrag = nullptr;
+
+  void Click() override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Lets the user move the button with the mouse inside its parent.
+  void StartMove();
+
+  // Enter and Escape on a form: clicks the focused button, the form's
+  // default button or its cancel button. True when a button was clicked.
+  static bool DialogKey(TWinControl* focused, uint16_t key);
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void DrawItem(const DRAWITEMSTRUCT& item);
+  void DrawGlyph(HDC dc, int x, int y, int image);
+  void EndDrag(POINT screen);
+  int numGlyphs_ = 1;
+  TButtonLayout layout_ = blGlyphLeft;
+  int spacing_ = 4;
+  TBitBtnKind kind_ = bkCustom;
+  bool default_ = false;
+  bool dragging_ = false;
+};
+
+}  // namespace tailrun
