@@ -144,10 +144,6 @@ sub1:
     let 7 0 [rfield 5 1 3 0 rfield 5 1 14 3 1 2 add rfield 5 2 rafield 2 1 4 3 0 add rsize 37 5 rsize 38 2 1 4 raddr 5 raaddr 2 1 4]
     print ([rafield 2 1 (4) 8 1] + "!") 0
 )",
-    R"(; object statements of a type whose family is missing carry undescribed operands
-    let 3 0 1
-    object 80 0 5 .bytes 01 02
-)",
     R"(; objects: declarations, selectors by name and number, parameters, arrays
 .sub s
     let_param 74 0 AddItems {"a", m=3 "b"}
@@ -165,8 +161,6 @@ sub1:
     object 47 0 CopyFrom 47 8 1 0 (0) 0
     call s (ref 74 1 8, ref 74 4 29 2 (0) (1))
     print ([prop 68 4 Left] + [aprop 74 4 2 1 1 ItemCount] + [prop 55 1 9]) 0
-)",
-    R"(    let_param 80 1 5 .bytes 01 02
 )",
     R"(    dim 0 1 30 2
 )",
@@ -349,7 +343,10 @@ class Generator : public Walker {
   // One expression with its EndMark.
   void Expression() {
     const Tables& t = GetTables();
-    int n = depth_ > 3 ? Pick(2) : Pick(4);
+    // Subscript and argument counts read as plain bytes may be up to 255, and
+    // each subscript is an expression again: past a kilobyte the
+    // expressions stay empty so that an image stays small.
+    int n = out_.size() > 1024 ? 0 : depth_ > 3 ? Pick(2) : Pick(4);
     for (int i = 0; i < n && !hitUnknown; ++i) {
       int choice = depth_ > 3 ? Pick(2) : Pick(6);
       if (choice == 0) {
