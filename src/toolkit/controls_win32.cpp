@@ -84,7 +84,11 @@ bool TControl::ShowsHints() const {
 }
 
 void TControl::SetParent(TWinControl* parent) {
-  if (parent == parent_ || parent == this) return;
+  if (parent == parent_) return;
+  // A control never goes inside itself or inside one of its own children:
+  // such a loop of parents would have no window at its top.
+  for (const TControl* c = parent; c; c = c->parent_)
+    if (c == this) return;
   if (parent_) {
     Invalidate();
     parent_->RemoveControl(this);

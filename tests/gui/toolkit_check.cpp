@@ -10,6 +10,7 @@
 
 #include "platform/desktop.h"
 #include "toolkit/forms.h"
+#include "toolkit/panels.h"
 
 using namespace tailrun;
 
@@ -194,6 +195,14 @@ int main() {
   // Title bar styles change the frame.
   form.SetBorderStyle(bsDialog);
   Check((GetWindowLongA(form.Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0, "border style");
+
+  // A loop of parents is refused: each control keeps the parent it had.
+  TPanel outer, inner;
+  outer.SetParent(&form);
+  inner.SetParent(&outer);
+  outer.SetParent(&inner);
+  outer.SetParent(&outer);
+  Check(outer.Parent() == &form && inner.Parent() == &outer, "a control cannot go inside its own child");
   std::printf("%d failures\n", gFailures);
   return gFailures;
 }
