@@ -257,6 +257,103 @@ inline bool NextStep(const DStmt& s, uint32_t& pos) {
   return true;
 }
 
+// A cell of a numeric scalar pool, or null when the number lies outside it
+// (the general path then raises the error).
+inline uint8_t* ScalarCell(uint8_t type, int16_t number) {
+  std::vector<uint8_t>& pool = rt.storage.numScalars[type];
+  const size_t w = type == kDouble ? 8 : 4;
+  const size_t off = static_cast<size_t>(static_cast<uint16_t>(number)) * w;
+  if (number < 0 || off + w > pool.size()) return nullptr;
+  return pool.data() + off;
+}
+
+// A counted loop whose body is one pure numeric let (of a scalar, or of an
+// element with lone 32-bit scalar subscripts) followed by the loop's next.
+// True for such a body statement of the loop's next.
+inline bool CountedLetBody(const DStmt& body, const DStmt& next) {
+  switch (body.kind) {
+    case DLetDoublePure:
+    case DLetInt32Pure:
+      return body.after == next.pos;
+    case DLetElementVars:
+      return body.expr->pure && body.expr->end == next.pos;
+    default:
+      return false;
+  }
+}
+
+// Runs such a loop: the let, the step and the test, statement by statement
+// as the general loop runs them, with the counter's and a scalar target's
+// pool cells found once: a pure expression neither calls nor declares, so
+// no pool moves while the loop runs. Returns the record to go on with.
+template <bool DoubleCounter, uint8_t Kind>
+DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* counter, uint8_t* cell) {
+  CodeStream& cs = rt.code;
+  for (;;) {
+    BeginStatement(let->pos);
+    double v;
+    if constexpr (Kind == DLetElementVars) {
+      const int64_t at = ScalarSubscriptOffset(let->descriptor, let->type, let->number, let->count, let->subOff,
+                                               let->subNumber);
+      if (!RunPure(*let->expr, v)) {
+        cs.pos = let->operands;
+        op_let_element();
+        return Follow(let, cs.pos);
+      }
+      rt.storage.StoreNumElement(let->type, at, v);
+    } else {
+      if (!RunPure(*let->expr, v)) {
+        cs.pos = let->operands;
+        op_let();
+        return Follow(let, cs.pos);
+      }
+      if constexpr (Kind == DLetInt32Pure) {
+        const int32_t w = Trunc32(v);
+        std::memcpy(cell, &w, 4);
+      } else {
+        std::memcpy(cell, &v, 8);
+      }
+    }
+    BeginStatement(next->pos);
+    if constexpr (DoubleCounter) {
+      std::memcpy(&v, counter, 8);
+      v += rec.step;
+      std::memcpy(counter, &v, 8);
+    } else {
+      int32_t i;
+      std::memcpy(&i, counter, 4);
+      i = Round32(i + rec.step);
+      std::memcpy(counter, &i, 4);
+      v = i;
+    }
+    if (!(rec.step < 0 ? v >= rec.end : (rec.step > 0 && v <= rec.end))) break;
+  }
+  rt.forStack.pop_back();
+  cs.pos = next->after;
+  return Follow(next, cs.pos);
+}
+
+template <bool DoubleCounter>
+DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* counter, uint8_t* cell) {
+  switch (let->kind) {
+    case DLetDoublePure: return CountedLetLoop<DoubleCounter, DLetDoublePure>(next, let, rec, counter, cell);
+    case DLetInt32Pure: return CountedLetLoop<DoubleCounter, DLetInt32Pure>(next, let, rec, counter, cell);
+    default: return CountedLetLoop<DoubleCounter, DLetElementVars>(next, let, rec, counter, cell);
+  }
+}
+
+// Null (nothing run) when the counter is not one of the common kinds or a
+// cell lies outside its pool (the general path raises that).
+DStmt* RunCountedLet(DStmt* next, DStmt* let) {
+  const ForRecord rec = rt.forStack.back();
+  if (rec.type != kDouble && rec.type != kInt32 && rec.type != kLong) return nullptr;
+  uint8_t* const counter = ScalarCell(rec.type, rec.number);
+  uint8_t* const cell = let->kind == DLetElementVars ? nullptr : ScalarCell(let->type, let->number);
+  if (!counter || (let->kind != DLetElementVars && !cell)) return nullptr;
+  return rec.type == kDouble ? CountedLetLoop<true>(next, let, rec, counter, cell)
+                             : CountedLetLoop<false>(next, let, rec, counter, cell);
+}
+
 void SetResult0(const XExpr& x) {
   FunctionResults& fr = rt.results;
   if (x.pure && x.depth >= 1) {
@@ -457,6 +554,17 @@ void RunFrom(DStmt* s) {
         uint32_t to;
         if (NextStep(*s, to)) {
           cs.pos = to;
+          if (to == s->target) {
+            DStmt* body = Follow(s, to);
+            if (CountedLetBody(*body, *s)) {
+              if (DStmt* then = RunCountedLet(s, body)) {
+                s = then;
+                continue;
+              }
+            }
+            s = body;
+            continue;
+          }
         } else {
           cs.pos = s->operands;
           kw_next();

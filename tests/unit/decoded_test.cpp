@@ -75,6 +75,52 @@ TEST(Decoded, LoopsGiveTheByteResults) {
   RunBoth(SumLoop(6, 1000), "single sum");
 }
 
+// for counter = from to to step step (a scalar of counterType, number 1):
+// body: next.
+Bytes CountedLoop(int counterType, double from, double to, double step, const Bytes& body) {
+  Bytes b = DimScalar(7, 0).Raw(DimScalar(3, 0)).Raw(DimScalar(counterType, 1));
+  // a7.0: a double array 0..9
+  b.Raw(Kw(0)).Raw({0, 3}).Raw(Bytes().ENum(9)).U8(0).U8(11).U8(7).I16(0);
+  b.Raw(Kw(7)).U8(1).U8(counterType).I16(1).Raw(Bytes().ENum(from)).Raw(Bytes().ENum(to)).Raw(Bytes().ENum(step));
+  const int skip = static_cast<int>(body.size() + 2 + 4);
+  b.I32(skip).Raw(body).Raw(Kw(8)).I32(-skip);
+  return b;
+}
+Bytes LetElement(int type, int array, const Bytes& subscript, const Bytes& expr) {
+  return Bytes().U8(3).U8(type).I16(array).U8(1).Raw(subscript).Raw(expr);
+}
+
+TEST(Decoded, OneStatementCountedLoops) {
+  // A counted loop whose body is one numeric let runs as one decoded loop;
+  // each case must end as the byte path ends it, also when the let hands
+  // over or fails in the middle of the loop.
+  const Bytes i7 = Bytes().Var(7, 1), i3 = Bytes().Var(3, 1);
+  struct Case {
+    const char* what;
+    Bytes program;
+  } cases[] = {
+      {"double counter, double let", CountedLoop(7, 1, 100, 1, Let(7, 0, Bytes().Var(7, 0).Var(7, 1).Op(54).End()))},
+      {"32-bit counter, 32-bit let", CountedLoop(3, 1, 100, 3, Let(3, 0, Bytes().Var(3, 0).Var(3, 1).Op(54).End()))},
+      {"downwards", CountedLoop(3, 10, -10, -2, Let(7, 0, Bytes().Var(7, 0).Var(3, 1).Op(56).Num(1).Op(54).End()))},
+      {"step 0 runs once", CountedLoop(7, 1, 5, 0, Let(7, 0, Bytes().Var(7, 0).Num(1).Op(54).End()))},
+      {"empty range", CountedLoop(3, 5, 1, 1, Let(7, 0, Bytes().ENum(9)))},
+      {"the let moves its own counter", CountedLoop(7, 1, 1000, 1, Let(7, 1, Bytes().Raw(i7).Num(2).Op(56).End()))},
+      {"the let moves a 32-bit counter", CountedLoop(3, 1, 1000, 1, Let(3, 1, Bytes().Raw(i3).Num(3).Op(56).End()))},
+      {"a fractional step on a 32-bit counter", CountedLoop(3, 1, 20, 1.5, Let(7, 0, Bytes().Var(7, 0).Raw(i3).Op(54).End()))},
+      {"hand-over in the middle: division by zero",
+       CountedLoop(3, 1, 10, 1, Let(7, 0, Bytes().Num(1).Raw(i3).Num(5).Op(55).Op(57).End()))},
+      {"32-bit store out of range in the middle",
+       CountedLoop(3, 1, 10, 1, Let(3, 0, Bytes().Raw(i3).Num(1e9).Op(56).End()))},
+      {"element let", CountedLoop(3, 0, 9, 1, LetElement(7, 0, Bytes().Raw(i3).End(), Bytes().Raw(i3).Num(2).Op(56).End()))},
+      {"element let past the bounds",
+       CountedLoop(3, 0, 20, 1, LetElement(7, 0, Bytes().Raw(i3).End(), Bytes().Raw(i3).End()))},
+      {"element let with a hand-over",
+       CountedLoop(3, 0, 9, 1, LetElement(7, 0, Bytes().Raw(i3).End(), Bytes().Num(1).Raw(i3).Num(4).Op(55).Op(57).End()))},
+      {"an undeclared read in the body", CountedLoop(3, 1, 5, 1, Let(7, 0, Bytes().Var(7, 3).End()))},
+  };
+  for (const Case& c : cases) RunBoth(c.program, c.what);
+}
+
 TEST(Decoded, ErrorsKeepTheirMessageAndPosition) {
   struct Case {
     const char* what;
