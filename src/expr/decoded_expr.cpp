@@ -199,6 +199,7 @@ XExpr* Decode(uint32_t pos, int nesting) {
         }
         x.code.back().argsDecoded = 1;
         x.code.back().next = q;
+        x.code.back().markAfter = q < size && d[q] == kContinueMark;
         for (int k = 0; k < x.code.back().b; ++k) x.subs.push_back(args[k]);
         p = q;
         ++n;
@@ -346,10 +347,22 @@ inline double Checked(double r, double a, double b) {
 // A node throws PureFallback when a value met at run time needs the byte
 // path (a zero divisor, a parameter outside any frame); RunPure catches it.
 
-enum OperandMode { kSub, kDbl, kI32, kConst };
+// kPar: a numeric parameter of a 32-bit kind (3, 5: rounded) or of a
+// floating kind (6, 7); its slot in `number`, 1 in `off` for a floating one.
+enum OperandMode { kSub, kDbl, kI32, kConst, kPar };
+constexpr int kModes = 5;
+
+// A numeric parameter slot of the running frame.
+[[gnu::always_inline]] inline double ParamSlot(int slot) {
+  const int32_t f = rt.frames.depth - 1;
+  if (f < 0) throw PureFallback{};
+  const size_t s = SlotIndex(f, slot);
+  const std::vector<double>& args = rt.frames.numericArgs;
+  return s < args.size() ? args[s] : 0.0;
+}
 
 template <int M>
-inline double Operand(const TNode* t, int side) {
+[[gnu::always_inline]] inline double Operand(const TNode* t, int side) {
   if constexpr (M == kSub) {
     return Unbox(t->c[side]->fn(t->c[side]));
   } else if constexpr (M == kDbl) {
@@ -364,6 +377,9 @@ inline double Operand(const TNode* t, int side) {
     int32_t v;
     std::memcpy(&v, pool.data() + t->off[side], 4);
     return v;
+  } else if constexpr (M == kPar) {
+    const double x = ParamSlot(t->number[side]);
+    return t->off[side] ? x : Round32(x);
   } else {
     return t->k[side];
   }
@@ -405,10 +421,12 @@ TAILRUN_NODE_CALL NodeValue Binary(const TNode* t) {
 }
 
 
-#define TAILRUN_MODES(OP, L) {&Binary<OP, L, 0>, &Binary<OP, L, 1>, &Binary<OP, L, 2>, &Binary<OP, L, 3>}
-#define TAILRUN_ROW(OP) {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3)}
+#define TAILRUN_MODES(OP, L) \
+  {&Binary<OP, L, 0>, &Binary<OP, L, 1>, &Binary<OP, L, 2>, &Binary<OP, L, 3>, &Binary<OP, L, 4>}
+#define TAILRUN_ROW(OP) \
+  {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3), TAILRUN_MODES(OP, 4)}
 constexpr int kTreeOps = 14;
-const NodeFn kBinary[kTreeOps][4][4] = {
+const NodeFn kBinary[kTreeOps][kModes][kModes] = {
     TAILRUN_ROW(0), TAILRUN_ROW(1), TAILRUN_ROW(2), TAILRUN_ROW(3), TAILRUN_ROW(4),
     TAILRUN_ROW(5), TAILRUN_ROW(6), TAILRUN_ROW(7), TAILRUN_ROW(8), TAILRUN_ROW(9),
     TAILRUN_ROW(10), TAILRUN_ROW(11), TAILRUN_ROW(12), TAILRUN_ROW(13)};
@@ -428,11 +446,7 @@ TAILRUN_NODE_CALL NodeValue NegNode(const TNode* t) { return Box(-Unbox(t->c[0]-
 
 template <uint8_t K>
 TAILRUN_NODE_CALL NodeValue ParamNode(const TNode* t) {
-  const int32_t f = rt.frames.depth - 1;
-  if (f < 0) throw PureFallback{};
-  const size_t s = SlotIndex(f, t->b);
-  const std::vector<double>& args = rt.frames.numericArgs;
-  const double x = s < args.size() ? args[s] : 0.0;
+  const double x = ParamSlot(t->b);
   switch (K) {
     case 3: case 5: return Box(Round32(x));
     case 6: case 7: return Box(x);
@@ -511,6 +525,12 @@ const TNode* Materialize(const Opnd& o) {
     case kSub: return o.node;
     case kDbl: { TNode& t = NewNode(&LoadNode<kDouble>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
     case kI32: { TNode& t = NewNode(&LoadNode<kInt32>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
+    case kPar: {
+      TNode& t = NewNode(o.off ? &ParamNode<kDouble> : &ParamNode<kInt32>);
+      t.a = o.off ? kDouble : kInt32;
+      t.b = static_cast<uint8_t>(o.number);
+      return &t;
+    }
     default: { TNode& t = NewNode(&ConstNode); t.k[0] = o.k; return &t; }
   }
 }
@@ -562,6 +582,14 @@ const TNode* BuildTree(const XExpr& x) {
         break;
       }
       case XParam: {
+        if (i.a == kInt32 || i.a == kLong || i.a == kSingle || i.a == kDouble) {
+          Opnd o;
+          o.mode = kPar;
+          o.off = i.a >= kSingle;
+          o.number = i.b;
+          st.push_back(o);
+          break;
+        }
         static constexpr NodeFn kParams[8] = {nullptr, &ParamNode<1>, &ParamNode<2>, &ParamNode<3>,
                                               &ParamNode<4>, &ParamNode<5>, &ParamNode<6>, &ParamNode<7>};
         TNode& t = NewNode(kParams[i.a]);
@@ -690,7 +718,9 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
         if (ip->a == 0 || (ip->a == 9 && fr.isText0)) return ContinueAfterTextResult(num, n, numOut, strOut);
         if (n >= kNumStackSize) RaiseEvalStackFull(false);
         num[n++] = fr.num[0];
-        ContinuationCheck();
+        // A body entered with decoded arguments returns to the position
+        // after them, whose byte is known.
+        if (!ip->argsDecoded || ip->markAfter) ContinuationCheck();
         if (!ip->argsDecoded || cs.pos != ip->next) {
           handAt = cs.pos;
           goto handAtPos;

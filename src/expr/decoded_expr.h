@@ -82,6 +82,7 @@ struct XInstr {
   uint8_t a = 0;
   uint8_t b = 0;
   uint8_t argsDecoded = 0;  // XCall: the argument list is decoded (else read by the byte path)
+  uint8_t markAfter = 0;    // XCall with decoded arguments: a continuation mark follows the list
   int16_t number = 0;
   uint32_t at = 0;          // position of the token (XEnd: of the byte after the expression)
   uint32_t next = 0;        // XCall: the position after the argument list
