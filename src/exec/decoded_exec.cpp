@@ -289,6 +289,7 @@ inline bool CountedLetBody(const DStmt& body, const DStmt& next) {
 template <bool DoubleCounter, uint8_t Kind>
 DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* counter, uint8_t* cell) {
   CodeStream& cs = rt.code;
+  const bool down = rec.step < 0, up = rec.step > 0;
   for (;;) {
     BeginStatement(let->pos);
     double v;
@@ -326,7 +327,7 @@ DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* co
       std::memcpy(counter, &i, 4);
       v = i;
     }
-    if (!(rec.step < 0 ? v >= rec.end : (rec.step > 0 && v <= rec.end))) break;
+    if (!(down ? v >= rec.end : (up && v <= rec.end))) break;
   }
   rt.forStack.pop_back();
   cs.pos = next->after;

@@ -416,6 +416,12 @@ inline double Apply(double a, double b) {
 template <int OP, int L, int R>
 TAILRUN_NODE_CALL NodeValue Binary(const TNode* t) {
   const double a = Operand<L>(t, 0);
+  if constexpr (OP >= 10 && OP <= 12 && R == kConst) {
+    // and, or, xor with a constant: the constant was rounded when the tree
+    // was built (BuildTree keeps this form for constants in range only).
+    const int32_t x = Round32(a), y = static_cast<int32_t>(t->off[1]);
+    return Box(OP == 10 ? x & y : OP == 11 ? x | y : x ^ y);
+  }
   const double b = Operand<R>(t, 1);
   return Box(Apply<OP>(a, b));
 }
@@ -550,7 +556,17 @@ const TNode* BuildTree(const XExpr& x) {
     o.node = node;
     st.push_back(o);
   };
-  auto binary = [&](int op, const Opnd& a, const Opnd& b) {
+  auto binary = [&](int op, const Opnd& a, Opnd b) {
+    if (op >= 10 && op <= 12 && b.mode == kConst) {
+      // and, or, xor: a constant in range is rounded here, once; any other
+      // is rounded (and refused) where the operator runs.
+      if (b.k >= -2147483648.0 && b.k <= 2147483647.0) {
+        b.off = static_cast<uint32_t>(Round32Checked(b.k));
+      } else {
+        b.node = Materialize(b);
+        b.mode = kSub;
+      }
+    }
     TNode& t = NewNode(kBinary[op][a.mode][b.mode]);
     SetOperand(t, 0, a);
     SetOperand(t, 1, b);

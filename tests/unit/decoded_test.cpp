@@ -2,6 +2,7 @@
 // storage, the error and its code position must be the same.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "exec/decoded_exec.h"
@@ -119,6 +120,26 @@ TEST(Decoded, OneStatementCountedLoops) {
       {"an undeclared read in the body", CountedLoop(3, 1, 5, 1, Let(7, 0, Bytes().Var(7, 3).End()))},
   };
   for (const Case& c : cases) RunBoth(c.program, c.what);
+}
+
+TEST(Decoded, BitwiseOperatorsWithAConstant) {
+  // and, or, xor round both operands to nearest, ties to even; a constant
+  // out of range is refused when the operator runs, after the left operand.
+  struct Case {
+    const char* what;
+    double left, right;
+    int op;
+  } cases[] = {
+      {"and, ties to even", 6.5, 3.5, 50}, {"or", 2.5, 5.5, 51},          {"xor", -1, 0x55, 52},
+      {"negative constant", 255, -2.5, 50}, {"constant at the top", 7, 2147483647.0, 50},
+      {"constant above the range", 1, 2147483648.0, 50}, {"constant below the range", 1, -2147483649.0, 51},
+      {"not a number", 1, std::nan(""), 52},
+  };
+  for (const Case& c : cases) {
+    Bytes b = DimScalar(7, 0).Raw(DimScalar(7, 1)).Raw(Let(7, 1, Bytes().ENum(c.left)));
+    b.Raw(Let(7, 0, Bytes().Var(7, 1).Num(c.right).Op(c.op).End()));
+    RunBoth(b, c.what);
+  }
 }
 
 TEST(Decoded, ErrorsKeepTheirMessageAndPosition) {
