@@ -8,6 +8,7 @@
 #include "expr/conversions.h"
 #include "expr/evaluator.h"
 #include "expr/text_ops.h"
+#include "expr/text_search.h"
 #include "runtime/errors.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
@@ -45,7 +46,7 @@ void InsertPart(const std::string& t, std::string& s, int64_t index) {
 
 int64_t Find(const std::string& t, const std::string& s) {
   if (t.empty()) return 0;
-  size_t q = s.find(t);
+  size_t q = FindBytes(s, t);
   return q == std::string::npos ? 0 : static_cast<int64_t>(q) + 1;
 }
 
@@ -58,7 +59,7 @@ int64_t FindLast(const std::string& h, const std::string& t) {
 int64_t CountOccurrences(const std::string& s, const std::string& t) {
   if (t.empty()) return 0;
   int64_t n = 0;
-  for (size_t q = s.find(t); q != std::string::npos; q = s.find(t, q + t.size())) ++n;
+  for (size_t q = FindBytes(s, t); q != std::string::npos; q = FindBytes(s, t, q + t.size())) ++n;
   return n;
 }
 
@@ -66,7 +67,7 @@ std::string ReplaceAll(const std::string& s, const std::string& t, const std::st
   if (t.empty()) return s;
   std::string out;
   size_t from = 0;
-  for (size_t q = s.find(t); q != std::string::npos; q = s.find(t, from)) {
+  for (size_t q = FindBytes(s, t); q != std::string::npos; q = FindBytes(s, t, from)) {
     if (out.size() + (q - from) + u.size() > kMaxTextBytes) RaiseTextTooLong("text with replacements");
     out.append(s, from, q - from);
     out += u;

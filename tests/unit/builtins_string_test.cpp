@@ -4,6 +4,7 @@
 
 #include "builtins_test_util.h"
 #include "expr/text_ops.h"
+#include "expr/text_search.h"
 
 namespace tailrun::test {
 namespace {
@@ -224,3 +225,20 @@ TEST(BuiltinString, ResultJoinsTheEnclosingExpression) {
 
 }  // namespace
 }  // namespace tailrun::test
+
+// The search under find, find-count and replace-all gives std::string::find's
+// answers: texts of a small alphabet (many partial matches) around the
+// 16-byte blocks it scans, every start, needles of 0..5 bytes.
+TEST(TextSearch, AgreesWithStdFind) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string hay(next() % 70, 'a'), needle(next() % 6, 'a');
+    for (char& c : hay) c = static_cast<char>('a' + next() % 3);
+    for (char& c : needle) c = static_cast<char>('a' + next() % 3);
+    if (round % 7 == 0 && !hay.empty()) hay.back() = '\xFF', needle = needle + '\xFF';
+    for (size_t from = 0; from <= hay.size() + 1; ++from)
+      ASSERT_EQ(tailrun::FindBytes(hay, needle, from), hay.find(needle, from))
+          << "'" << hay << "' '" << needle << "' from " << from;
+  }
+}
