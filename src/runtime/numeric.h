@@ -32,12 +32,6 @@ inline int32_t Round32(double x) {
 }
 
 inline int32_t Trunc32(double x) {
-#if defined(__SSE2__)
-  // One truncating conversion; the "integer indefinite" result stands for
-  // every value out of range and for -2^31 itself, checked below.
-  int32_t i = _mm_cvttsd_si32(_mm_set_sd(x));
-  if (i != INT32_MIN) return i;
-#endif
   if (!(x > -2147483649.0 && x < 2147483648.0)) RaiseInvalidOp();
   return static_cast<int32_t>(x);
 }
