@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -37,20 +38,45 @@ struct Outcome {
   bool comparable = true;
 };
 
-void Put(std::string& out, const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
+// The image keeps its first 4 MB as they are (Differ shows where two runs
+// part) and only a digest of the rest: storage near the heap budget would
+// otherwise need its size twice again, once for each run's image.
+constexpr size_t kImageBytes = 4u << 20;
+uint64_t gDigest = 0;
+uint64_t gDigested = 0;
+void Put(std::string& out, const void* p, size_t n) {
+  if (out.size() + n <= kImageBytes) {
+    out.append(static_cast<const char*>(p), n);
+    return;
+  }
+  const auto* b = static_cast<const unsigned char*>(p);
+  size_t i = 0;
+  for (; n - i >= 8; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b + i, 8);
+    gDigest = (gDigest ^ w) * 0x9E3779B97F4A7C15ull;
+    gDigest ^= gDigest >> 29;
+  }
+  for (; i < n; ++i) gDigest = (gDigest ^ b[i]) * 1099511628211ull;
+  gDigested += n;
+}
 template <typename T>
 void PutValue(std::string& out, const T& v) { Put(out, &v, sizeof v); }
 void PutText(std::string& out, const std::string& s) {
   PutValue(out, s.size());
-  out += s;
+  Put(out, s.data(), s.size());
 }
 
 std::string StorageImage() {
   std::string out;
+  gDigest = 1469598103934665603ull;
+  gDigested = 0;
   const Storage& st = rt.storage;
   for (int t = 1; t <= 7; ++t) {
-    PutText(out, std::string(st.numScalars[t].begin(), st.numScalars[t].end()));
-    PutText(out, std::string(st.numArrays[t].begin(), st.numArrays[t].end()));
+    for (const std::vector<uint8_t>* pool : {&st.numScalars[t], &st.numArrays[t]}) {
+      PutValue(out, pool->size());
+      Put(out, pool->data(), pool->size());
+    }
   }
   PutValue(out, st.textScalars.size());
   for (const std::string& s : st.textScalars) PutText(out, s);
@@ -86,6 +112,8 @@ std::string StorageImage() {
   PutValue(out, rt.results.isText0);
   PutValue(out, rt.results.num[0]);
   PutText(out, rt.results.str[0]);
+  out.append(reinterpret_cast<const char*>(&gDigest), sizeof gDigest);
+  out.append(reinterpret_cast<const char*>(&gDigested), sizeof gDigested);
   return out;
 }
 
