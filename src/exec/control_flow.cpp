@@ -52,17 +52,14 @@ bool SetResult(int reg) {
 }  // namespace
 
 bool op_end_sub() {
-  --rt.frames.depth;
+  EndSubFrame();
   return true;
 }
 
 bool op_leave() { return true; }
 
 bool kw_exit_sub() {
-  Frames& fr = rt.frames;
-  --fr.depth;
-  if (fr.depth >= 0 && static_cast<size_t>(fr.depth) < fr.returnStack.size())
-    rt.code.Seek(fr.returnStack[fr.depth]);
+  ExitSubFrame();
   return true;
 }
 

@@ -8,7 +8,6 @@
 
 #include "exec/executor.h"
 #include "exec/frames.h"
-#include "platform/platform.h"
 #include "exec/statement_hook.h"
 #include "expr/decoded_expr.h"
 #include "expr/evaluator.h"
@@ -52,6 +51,8 @@ enum DKind : uint8_t {
   DGoto,
   DNext,
   DResult,
+  DEndSub,       // end_sub and exit_sub: the activation ends
+  DExitSub,
 };
 
 struct DStmt;
@@ -171,6 +172,8 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
       for (int i = 0; vars && i < count; ++i) vars = IsScalarSubscript(*s.subs[i], s.subOff[i], s.subNumber[i]);
       if (vars) s.kind = DLetElementVars;
     }
+  } else if (op == 11) {  // end_sub
+    s.kind = DEndSub;
   } else if (op == 14) {  // result
     s.expr = DecodeExpression(o);
     s.kind = DResult;
@@ -186,6 +189,9 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
         break;
       case 8:  // next
         if (JumpTarget(o, s.after, s.target)) s.kind = DNext;
+        break;
+      case 6:  // exit_sub
+        s.kind = DExitSub;
         break;
       default:
         break;
@@ -398,23 +404,11 @@ void RunDecodedStatements() {
   RunFrom(Lookup(cs.pos));
 }
 
-void EnterDecodedBody(int64_t address, void*& first) {
-  CodeStream& cs = rt.code;
-  Frames& fr = rt.frames;
-  const uint32_t ret = cs.pos;
-  if (fr.depth < 0) RaiseUnbalancedFrames();
-  if (static_cast<size_t>(fr.depth) >= fr.returnStack.size()) fr.returnStack.resize(fr.depth + 16);
-  fr.returnStack[fr.depth] = static_cast<int32_t>(ret);
-  ++fr.depth;
-  const size_t need = static_cast<size_t>(fr.depth) * kSlotsPerFrame;
-  if (fr.numericArgs.size() - kSlotsPerFrame < need || fr.stringArgs.size() - kSlotsPerFrame < need)
-    GrowFrames(fr.depth);
-  cs.Seek(address + 4);
-  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+void RunDecodedBody(void*& first) {
+  const uint32_t pos = rt.code.pos;
   DStmt* s = static_cast<DStmt*>(first);
-  if (!s || s->pos != cs.pos) first = s = Lookup(cs.pos);
+  if (!s || s->pos != pos) first = s = Lookup(pos);
   RunFrom(s);
-  cs.pos = ret;
 }
 
 namespace {
@@ -575,6 +569,14 @@ void RunFrom(DStmt* s) {
       case DResult:
         SetResult0(*s->expr);
         break;
+      case DEndSub:
+        cs.pos = s->operands;
+        EndSubFrame();
+        return;
+      case DExitSub:
+        cs.pos = s->operands;
+        ExitSubFrame();
+        return;
     }
   next:
     s = Follow(s, cs.pos);

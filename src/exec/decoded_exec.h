@@ -20,12 +20,10 @@ void SetDecodedPath(bool enabled);
 // until a statement ends the activation or the stream ends.
 void RunDecodedStatements();
 
-// Enters the body at code address `address` as EnterBody does (the return
-// position, the frame depth, the argument buffers grown, the checked seek,
-// the native-stack check of a nested statement loop, the position restored)
-// and runs it on the decoded form. `first` keeps the body's first statement
+// Runs the body that starts at the current position on the decoded form
+// (exec/decoded_call.h enters it); `first` keeps the body's first statement
 // record from one call to the next.
-void EnterDecodedBody(int64_t address, void*& first);
+void RunDecodedBody(void*& first);
 
 // What has been decoded so far (statements, expression instructions).
 struct DecodedStats {

@@ -30,6 +30,17 @@ void SetNumericSlot(int32_t f, int slot, double v);
 std::string& StringSlotForWrite(int32_t f, int slot);
 void SetRefSlot(int32_t f, int slot, RefSlot r);
 
+// Leaving a body: end_sub lowers FrameDepth; exit_sub also goes back to the
+// return position of the frame it leaves. The statement handlers and the
+// decoded statement loop both leave through these.
+inline void EndSubFrame() { --rt.frames.depth; }
+inline void ExitSubFrame() {
+  Frames& fr = rt.frames;
+  --fr.depth;
+  if (fr.depth >= 0 && static_cast<size_t>(fr.depth) < fr.returnStack.size())
+    rt.code.Seek(fr.returnStack[fr.depth]);
+}
+
 // The frame of the running body; raises when no body is running.
 int32_t CurrentFrame();
 [[noreturn]] void RaiseUnbalancedFrames();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 
+#include "exec/decoded_call.h"
 #include "exec/decoded_exec.h"
 #include "exec/frames.h"
 #include "expr/evaluator.h"
