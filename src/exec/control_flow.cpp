@@ -4,6 +4,7 @@
 
 #include "exec/executor.h"
 #include "exec/frames.h"
+#include "exec/loop_counter.h"
 #include "expr/evaluator.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
@@ -111,27 +112,10 @@ bool kw_next() {
   const ForRecord& rec = rt.forStack.back();
   Storage& st = rt.storage;
   if (rec.type == kDouble || rec.type == kInt32 || rec.type == kLong) {
-    // The common counters in one pass over their pool entry: a double is
-    // stored as it is; a 32-bit counter stores the rounded sum, which reads
-    // back unchanged, so it cannot have wrapped.
-    std::vector<uint8_t>& pool = st.numScalars[rec.type];
-    const size_t w = rec.type == kDouble ? 8 : 4;
-    const size_t off = static_cast<size_t>(static_cast<uint16_t>(rec.number)) * w;
-    if (rec.number < 0 || off + w > pool.size()) Storage::RaiseUndeclared(rec.type, rec.number);
-    uint8_t* cell = pool.data() + off;
-    double v;
-    if (w == 8) {
-      std::memcpy(&v, cell, 8);
-      v += rec.step;
-      std::memcpy(cell, &v, 8);
-    } else {
-      int32_t i;
-      std::memcpy(&i, cell, 4);
-      i = Round32(i + rec.step);
-      std::memcpy(cell, &i, 4);
-      v = i;
-    }
-    if ((rec.step < 0 && v >= rec.end) || (rec.step > 0 && v <= rec.end)) {
+    uint8_t* cell = ScalarCell(rec.type, rec.number);
+    if (!cell) Storage::RaiseUndeclared(rec.type, rec.number);
+    const double v = StepCounter(cell, rec.type == kDouble, rec.step);
+    if (LoopGoesOn(rec, v)) {
       cs.Jump(j);
       return false;
     }

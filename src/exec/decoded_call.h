@@ -19,11 +19,7 @@ namespace tailrun {
 inline void EnterDecodedBody(int64_t address, void*& first) {
   CodeStream& cs = rt.code;
   Frames& fr = rt.frames;
-  const uint32_t ret = cs.pos;
-  if (fr.depth < 0) RaiseUnbalancedFrames();
-  if (static_cast<size_t>(fr.depth) >= fr.returnStack.size()) fr.returnStack.resize(fr.depth + 16);
-  fr.returnStack[fr.depth] = static_cast<int32_t>(ret);
-  ++fr.depth;
+  const uint32_t ret = PushReturnPosition();
   const size_t need = static_cast<size_t>(fr.depth) * kSlotsPerFrame;
   if (fr.numericArgs.size() - kSlotsPerFrame < need || fr.stringArgs.size() - kSlotsPerFrame < need)
     GrowFrames(fr.depth);

@@ -8,6 +8,7 @@
 
 #include "exec/executor.h"
 #include "exec/frames.h"
+#include "exec/loop_counter.h"
 #include "exec/statement_hook.h"
 #include "expr/decoded_expr.h"
 #include "expr/evaluator.h"
@@ -233,44 +234,23 @@ inline bool NextStep(const DStmt& s, uint32_t& pos) {
   const ForRecord& rec = loops.back();
   double v;
   if (rec.type == kDouble) {
-    std::vector<uint8_t>& pool = rt.storage.numScalars[kDouble];
-    const size_t off = static_cast<size_t>(static_cast<uint16_t>(rec.number)) * 8;
-    if (rec.number < 0 || off + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, rec.number);
-    uint8_t* cell = pool.data() + off;
-    std::memcpy(&v, cell, 8);
-    v += rec.step;
-    std::memcpy(cell, &v, 8);
+    uint8_t* cell = ScalarCell(kDouble, rec.number);
+    if (!cell) Storage::RaiseUndeclared(kDouble, rec.number);
+    v = StepCounter(cell, true, rec.step);
   } else if (rec.type == kInt32 || rec.type == kLong) {
-    // A 32-bit counter stores the rounded sum, which reads back unchanged.
-    std::vector<uint8_t>& pool = rt.storage.numScalars[rec.type];
-    const size_t off = static_cast<size_t>(static_cast<uint16_t>(rec.number)) * 4;
-    if (rec.number < 0 || off + 4 > pool.size()) Storage::RaiseUndeclared(rec.type, rec.number);
-    uint8_t* cell = pool.data() + off;
-    int32_t i;
-    std::memcpy(&i, cell, 4);
-    i = Round32(i + rec.step);
-    std::memcpy(cell, &i, 4);
-    v = i;
+    uint8_t* cell = ScalarCell(rec.type, rec.number);
+    if (!cell) Storage::RaiseUndeclared(rec.type, rec.number);
+    v = StepCounter(cell, false, rec.step);
   } else {
     return false;
   }
-  if (rec.step < 0 ? v >= rec.end : (rec.step > 0 && v <= rec.end)) {
+  if (LoopGoesOn(rec, v)) {
     pos = s.target;
     return true;
   }
   rt.forStack.pop_back();
   pos = s.after;
   return true;
-}
-
-// A cell of a numeric scalar pool, or null when the number lies outside it
-// (the general path then raises the error).
-inline uint8_t* ScalarCell(uint8_t type, int16_t number) {
-  std::vector<uint8_t>& pool = rt.storage.numScalars[type];
-  const size_t w = type == kDouble ? 8 : 4;
-  const size_t off = static_cast<size_t>(static_cast<uint16_t>(number)) * w;
-  if (number < 0 || off + w > pool.size()) return nullptr;
-  return pool.data() + off;
 }
 
 // A counted loop whose body is one pure numeric let (of a scalar, or of an
@@ -322,17 +302,7 @@ DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* co
       }
     }
     BeginStatement(next->pos);
-    if constexpr (DoubleCounter) {
-      std::memcpy(&v, counter, 8);
-      v += rec.step;
-      std::memcpy(counter, &v, 8);
-    } else {
-      int32_t i;
-      std::memcpy(&i, counter, 4);
-      i = Round32(i + rec.step);
-      std::memcpy(counter, &i, 4);
-      v = i;
-    }
+    v = StepCounter(counter, DoubleCounter, rec.step);
     if (!(down ? v >= rec.end : (up && v <= rec.end))) break;
   }
   rt.forStack.pop_back();

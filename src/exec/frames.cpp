@@ -146,13 +146,8 @@ void ReadVariadicList() {
 
 void EnterBody(int64_t address, bool grow) {
   CodeStream& cs = rt.code;
-  Frames& fr = rt.frames;
-  const uint32_t ret = cs.pos;
-  if (fr.depth < 0) RaiseUnbalancedFrames();
-  if (static_cast<size_t>(fr.depth) >= fr.returnStack.size()) fr.returnStack.resize(fr.depth + 16);
-  fr.returnStack[fr.depth] = static_cast<int32_t>(ret);
-  ++fr.depth;
-  if (grow) GrowFrames(fr.depth);
+  const uint32_t ret = PushReturnPosition();
+  if (grow) GrowFrames(rt.frames.depth);
   cs.Seek(address + 4);
   StatementExecutor();
   cs.pos = ret;

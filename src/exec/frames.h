@@ -6,6 +6,8 @@
 
 namespace tailrun {
 
+[[noreturn]] void RaiseUnbalancedFrames();
+
 // Reads n arguments from the code stream into frame FrameDepth.
 void ReadArguments(int n);
 
@@ -17,6 +19,18 @@ void ReadVariadicList();
 // FrameDepth (growing the argument buffers when grow is set), runs the body
 // and restores the position.
 void EnterBody(int64_t address, bool grow);
+
+// The first half of entering a body: the return position (the current one)
+// kept in the return stack and FrameDepth raised. Returns that position.
+inline uint32_t PushReturnPosition() {
+  Frames& fr = rt.frames;
+  const uint32_t ret = rt.code.pos;
+  if (fr.depth < 0) RaiseUnbalancedFrames();
+  if (static_cast<size_t>(fr.depth) >= fr.returnStack.size()) fr.returnStack.resize(fr.depth + 16);
+  fr.returnStack[fr.depth] = static_cast<int32_t>(ret);
+  ++fr.depth;
+  return ret;
+}
 
 // Makes room in the argument buffers for frame index f.
 void GrowFrames(int32_t f);
@@ -43,7 +57,6 @@ inline void ExitSubFrame() {
 
 // The frame of the running body; raises when no body is running.
 int32_t CurrentFrame();
-[[noreturn]] void RaiseUnbalancedFrames();
 // Checks a parameter slot number read from the stream.
 void CheckSlot(int slot);
 
