@@ -7,20 +7,6 @@
 
 namespace tailrun {
 
-namespace {
-
-int SortedPosition(const TStringList& items, const std::string& s) {
-  int lo = 0, hi = items.Count();
-  while (lo < hi) {
-    int mid = (lo + hi) / 2;
-    if (TStringList::Compare(items.Get(mid), s) <= 0) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
-}
-
-}  // namespace
-
 TComboBox::TComboBox() : canvas_(new TControlCanvas(*this)) {
   width_ = 145, height_ = 24;
   color_ = clWindow;
@@ -97,7 +83,7 @@ void TComboBox::SetItem(int index, const std::string& text) {
 }
 
 int TComboBox::Add(const std::string& text) {
-  int index = sorted_ ? SortedPosition(items_, text) : items_.Count();
+  int index = sorted_ ? items_.PositionAfterEqual(text) : items_.Count();
   Insert(index, text);
   return index;
 }

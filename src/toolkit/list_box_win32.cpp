@@ -7,21 +7,6 @@
 
 namespace tailrun {
 
-namespace {
-
-// Where a string belongs in a sorted list: after the items equal to it.
-int SortedPosition(const TStringList& items, const std::string& s) {
-  int lo = 0, hi = items.Count();
-  while (lo < hi) {
-    int mid = (lo + hi) / 2;
-    if (TStringList::Compare(items.Get(mid), s) <= 0) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
-}
-
-}  // namespace
-
 TListBox::TListBox() : canvas_(new TControlCanvas(*this)) {
   width_ = 121, height_ = 97;
   color_ = clWindow;
@@ -91,7 +76,7 @@ void TListBox::SetItem(int index, const std::string& text) {
 }
 
 int TListBox::Add(const std::string& text) {
-  int index = sorted_ ? SortedPosition(items_, text) : items_.Count();
+  int index = sorted_ ? items_.PositionAfterEqual(text) : items_.Count();
   Insert(index, text);
   return index;
 }

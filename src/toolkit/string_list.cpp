@@ -38,6 +38,12 @@ void TStringList::Put(int index, const std::string& s) {
   items_[static_cast<size_t>(index)] = s;
 }
 
+int TStringList::PositionAfterEqual(const std::string& s) const {
+  auto it = std::upper_bound(items_.begin(), items_.end(), s,
+                             [](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
+  return static_cast<int>(it - items_.begin());
+}
+
 bool TStringList::Find(const std::string& s, int& index) const {
   auto it = std::lower_bound(items_.begin(), items_.end(), s,
                              [](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });

@@ -49,6 +49,9 @@ class TStringList {
 
   // Case-insensitive comparison of the list.
   static int Compare(const std::string& a, const std::string& b);
+  // Where s belongs in the items kept in Compare order (sorted by their
+  // owner): after the items equal to it.
+  int PositionAfterEqual(const std::string& s) const;
 
  private:
   // Binary search of a sorted list: true when found; index is the position

@@ -53,6 +53,13 @@ TEST(TStringList, SortedListsFindAndRefuse) {
   EXPECT_EQ(l.IndexOf("c"), 2);
   EXPECT_EQ(l.Add("B"), 1);  // duplicates ignored: the existing item's index
   EXPECT_EQ(l.Count(), 3);
+  // Where list and combo boxes insert into their sorted items: after the
+  // equal ones, whatever their case.
+  EXPECT_EQ(l.PositionAfterEqual(""), 0);
+  EXPECT_EQ(l.PositionAfterEqual("A"), 1);
+  EXPECT_EQ(l.PositionAfterEqual("b"), 2);
+  EXPECT_EQ(l.PositionAfterEqual("bb"), 2);
+  EXPECT_EQ(l.PositionAfterEqual("z"), 3);
   EXPECT_THROW(l.Insert(0, "z"), RuntimeError);
   EXPECT_THROW(l.Put(0, "z"), RuntimeError);
   l.SetDuplicates(dupError);
