@@ -127,7 +127,7 @@ bool kw_next() {
   // A counter that wrapped around at its type's limits has passed the end
   // value: the loop ends there instead of running forever.
   bool wrapped = rec.type <= kLong && v != std::nearbyint(raw);
-  if (!wrapped && ((rec.step < 0 && v >= rec.end) || (rec.step > 0 && v <= rec.end))) {
+  if (!wrapped && LoopGoesOn(rec, v)) {
     cs.Jump(j);
     return false;
   }
