@@ -1,5 +1,8 @@
 #include "exec/frames.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "exec/executor.h"
 #include "expr/evaluator.h"
 #include "objects/object_model.h"
@@ -63,6 +66,7 @@ static T& SlotForWrite(std::vector<T>& v, size_t i) {
   if (i >= v.size()) {
     if (i >= kMaxListEntries) RaiseOutOfMemory("argument buffer would exceed its limit");
     v.resize(i + 1);
+    RecountFrameRoom();
   }
   return v[i];
 }
@@ -79,6 +83,21 @@ void GrowFrames(int32_t f) {
     fr.refArgs.resize(fr.refArgs.size() + kGrowSlots);
   }
   while (fr.stringArgs.size() - kSlotsPerFrame < need) fr.stringArgs.resize(fr.stringArgs.size() + kGrowSlots);
+  RecountFrameRoom();
+}
+
+void MakeFrameRoom(int32_t f) {
+  Frames& fr = rt.frames;
+  GrowFrames(f);
+  if (fr.returnStack.size() <= static_cast<size_t>(f)) fr.returnStack.resize(static_cast<size_t>(f) + 16);
+  RecountFrameRoom();
+}
+
+void RecountFrameRoom() {
+  Frames& fr = rt.frames;
+  size_t r = std::min({fr.numericArgs.size(), fr.stringArgs.size(), fr.refArgs.size()}) / kSlotsPerFrame;
+  r = std::min(r, fr.returnStack.size());
+  fr.room = static_cast<int32_t>(std::min<size_t>(r, INT32_MAX));
 }
 
 void ReadArguments(int n) {

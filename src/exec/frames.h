@@ -20,13 +20,19 @@ void ReadVariadicList();
 // and restores the position.
 void EnterBody(int64_t address, bool grow);
 
+// Recounts Frames::room after a buffer or the return stack changed size.
+void RecountFrameRoom();
+
 // The first half of entering a body: the return position (the current one)
 // kept in the return stack and FrameDepth raised. Returns that position.
 inline uint32_t PushReturnPosition() {
   Frames& fr = rt.frames;
   const uint32_t ret = rt.code.pos;
   if (fr.depth < 0) RaiseUnbalancedFrames();
-  if (static_cast<size_t>(fr.depth) >= fr.returnStack.size()) fr.returnStack.resize(fr.depth + 16);
+  if (static_cast<size_t>(fr.depth) >= fr.returnStack.size()) {
+    fr.returnStack.resize(fr.depth + 16);
+    RecountFrameRoom();
+  }
   fr.returnStack[fr.depth] = static_cast<int32_t>(ret);
   ++fr.depth;
   return ret;
@@ -34,6 +40,9 @@ inline uint32_t PushReturnPosition() {
 
 // Makes room in the argument buffers for frame index f.
 void GrowFrames(int32_t f);
+// Makes room in the argument buffers and the return stack for frame index f
+// (Frames::room above f afterwards).
+void MakeFrameRoom(int32_t f);
 
 // Slot access of frame f; reads outside the buffers give zero or empty.
 inline size_t SlotIndex(int32_t f, int slot) { return static_cast<size_t>(f) * kSlotsPerFrame + slot; }

@@ -269,7 +269,7 @@ inline bool LoadParam(uint8_t kind, uint8_t slot, double& v) {
   const std::vector<double>& args = rt.frames.numericArgs;
   const double x = s < args.size() ? args[s] : 0.0;
   switch (kind) {
-    case 3: case 5: v = Round32(x); break;
+    case 3: case 5: v = RoundedTo32(x); break;
     case 6: case 7: v = x; break;
     case 1: v = static_cast<uint8_t>(Round32(x)); break;
     case 2: v = static_cast<int16_t>(Round32(x)); break;
@@ -380,7 +380,7 @@ template <int M>
     return v;
   } else if constexpr (M == kPar) {
     const double x = ParamSlot(t->number[side]);
-    return t->off[side] ? x : Round32(x);
+    return t->off[side] ? x : RoundedTo32(x);
   } else {
     return t->k[side];
   }
@@ -455,7 +455,7 @@ template <uint8_t K>
 TAILRUN_NODE_CALL NodeValue ParamNode(const TNode* t) {
   const double x = ParamSlot(t->b);
   switch (K) {
-    case 3: case 5: return Box(Round32(x));
+    case 3: case 5: return Box(RoundedTo32(x));
     case 6: case 7: return Box(x);
     case 1: return Box(static_cast<uint8_t>(Round32(x)));
     case 2: return Box(static_cast<int16_t>(Round32(x)));
@@ -713,24 +713,17 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
         if (ip->argsDecoded) {
           // The argument list as the byte path reads it: every value first,
           // then the frame slots.
-          const int32_t f = rt.frames.depth;
-          if (f < 0) RaiseUnbalancedFrames();
+          if (rt.frames.depth < 0) RaiseUnbalancedFrames();
           double args[kSlotsPerFrame];
           const XExpr* const* ax = x.subs.data() + ip->first;
           for (int k = 0; k < ip->b; ++k)
             if (!RunPure(*ax[k], args[k])) goto hand;
-          std::vector<double>& slots = rt.frames.numericArgs;
-          for (int k = 0; k < ip->b; ++k) {
-            const size_t i = SlotIndex(f, k);
-            if (i < slots.size()) slots[i] = args[k];
-            else SetNumericSlot(f, k, args[k]);
-          }
-          cs.pos = ip->next;
+          CallDecodedBody(args, ip->b, ip->next, ip->address, ip->body);
         } else {
           cs.pos = ip->at + 7;
           ReadArguments(ip->b);
+          EnterDecodedBody(ip->address, ip->body);
         }
-        EnterDecodedBody(ip->address, ip->body);
         const FunctionResults& fr = rt.results;
         if (ip->a == 0 || (ip->a == 9 && fr.isText0)) return ContinueAfterTextResult(num, n, numOut, strOut);
         if (n >= kNumStackSize) RaiseEvalStackFull(false);

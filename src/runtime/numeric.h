@@ -3,6 +3,7 @@
 // (and for not-a-number). Every conversion of a number to an integer in the
 // runtime goes through one of these.
 #pragma once
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -29,6 +30,22 @@ inline int32_t Round32(double x) {
   if (i != INT32_MIN) return i;
 #endif
   return Round32Checked(x);
+}
+
+// Round32(x) as a double, without the trip through an integer register:
+// adding and taking away 1.5 * 2^52 leaves x rounded to the nearest
+// integer, ties to even, for every |x| below 2^51, in two additions. The
+// values that round into the 32-bit range are [-2^31 - 0.5, 2^31 - 0.5);
+// any other (NaN too) takes Round32's check, which raises. Where doubles
+// are not evaluated in their own precision the integer trip is kept.
+inline double RoundedTo32(double x) {
+#if FLT_EVAL_METHOD == 0
+  if (x >= -2147483648.5 && x < 2147483647.5) [[likely]] {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+    return (x + kShift) - kShift;
+  }
+#endif
+  return Round32(x);
 }
 
 inline int32_t Trunc32(double x) {

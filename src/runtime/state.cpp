@@ -1,6 +1,7 @@
 #include "runtime/state.h"
 
 #include "events/event_registers.h"
+#include "exec/frames.h"
 #include "exec/print_format.h"
 #include "objects/object_model.h"
 #include "ffi/callbacks.h"
@@ -20,6 +21,7 @@ void InitRuntime() {
   rt.frames.numericArgs.assign(kInitialSlots, 0.0);
   rt.frames.refArgs.assign(kInitialSlots, RefSlot{});
   rt.frames.returnStack.clear();
+  RecountFrameRoom();
   rt.frames.paramNumberCount = rt.frames.paramStringCount = 0;
   rt.printerOpen = false;
   rt.storage.Reset();
@@ -51,6 +53,7 @@ void ShutdownRuntime() {
   rt.frames.stringArgs.clear();
   rt.frames.numericArgs.clear();
   rt.frames.refArgs.clear();
+  RecountFrameRoom();
   rt.forStack.clear();
 }
 

@@ -32,6 +32,9 @@ struct Frames {
   std::vector<RefSlot> refArgs;         // RefArgs: 11 references per frame
   std::vector<int32_t> returnStack;     // ReturnStack: one position per frame
   int32_t depth = 0;                    // FrameDepth
+  // Whole frames that all three argument buffers hold, and no more than the
+  // return stack's entries (kept by RecountFrameRoom whenever one grows).
+  int32_t room = 0;
   // ParamNumbers / ParamStrings, used from index 1.
   double paramNumbers[kVariadicMax + 1] = {};
   std::string paramStrings[kVariadicMax + 1];
