@@ -1,6 +1,6 @@
--- Recursive calls: naive Fibonacci of 27.
+-- Recursive calls: naive Fibonacci of 30.
 local function fib(n)
   if n < 2 then return n end
   return fib(n - 1) + fib(n - 2)
 end
-print(string.format("checksum %d", fib(27)))
+print(string.format("checksum %d", fib(30)))

@@ -331,6 +331,18 @@ DStmt* RunCountedLet(DStmt* next, DStmt* let) {
                              : CountedLetLoop<false>(next, let, rec, counter, cell);
 }
 
+// The result statement's general case, apart so that the statement loop's
+// frame holds no text.
+[[gnu::noinline]] void SetResult0InFull(const XExpr& x) {
+  FunctionResults& fr = rt.results;
+  double n;
+  std::string s;
+  const bool text = RunExpression(x, n, &s) == 1;
+  if (text) fr.str[0].swap(s);
+  else fr.num[0] = n;
+  fr.isText0 = text;
+}
+
 void SetResult0(const XExpr& x) {
   FunctionResults& fr = rt.results;
   if (x.pure && x.depth >= 1) {
@@ -342,12 +354,7 @@ void SetResult0(const XExpr& x) {
       return;
     }
   }
-  double n;
-  std::string s;
-  const bool text = RunExpression(x, n, &s) == 1;
-  if (text) fr.str[0].swap(s);
-  else fr.num[0] = n;
-  fr.isText0 = text;
+  SetResult0InFull(x);
 }
 
 }  // namespace
@@ -365,7 +372,9 @@ void SetDecodedPath(bool enabled) { gDecodeMode = enabled ? 1 : 0; }
 DecodedStats DecodedStatistics() { return {gCache.nodes.size(), DecodedInstructionCount()}; }
 
 namespace {
-void RunFrom(DStmt* s);
+// Inlined into both entries: a body entered from a decoded call saves a
+// call level.
+[[gnu::always_inline]] inline void RunFrom(DStmt* s);
 }
 
 void RunDecodedStatements() {
@@ -383,7 +392,7 @@ void RunDecodedBody(void*& first) {
 
 namespace {
 
-void RunFrom(DStmt* s) {
+inline void RunFrom(DStmt* s) {
   CodeStream& cs = rt.code;
   Storage& st = rt.storage;
   for (;;) {
@@ -452,13 +461,13 @@ void RunFrom(DStmt* s) {
         break;
       }
       case DIfPure: {
-        double v;
-        if (!RunPure(*s->expr, v)) {
+        bool holds;
+        if (!RunPureCondition(*s->expr, holds)) {
           cs.pos = s->operands;
           kw_if();
           break;
         }
-        cs.pos = v == 0 ? s->target : s->after;
+        cs.pos = holds ? s->after : s->target;
         break;
       }
       case DLetElement: {
@@ -536,9 +545,21 @@ void RunFrom(DStmt* s) {
         }
         break;
       }
-      case DResult:
+      case DResult: {
         SetResult0(*s->expr);
-        break;
+        // A result is most often followed by the end of its body: that
+        // statement runs here, without a turn of the loop.
+        DStmt* const end = Follow(s, cs.pos);
+        if (end->kind == DExitSub || end->kind == DEndSub) {
+          BeginStatement(end->pos);
+          cs.pos = end->operands;
+          if (end->kind == DEndSub) EndSubFrame();
+          else ExitSubFrame();
+          return;
+        }
+        s = end;
+        continue;
+      }
       case DEndSub:
         cs.pos = s->operands;
         EndSubFrame();

@@ -353,13 +353,22 @@ inline double Checked(double r, double a, double b) {
 enum OperandMode { kSub, kDbl, kI32, kConst, kPar };
 constexpr int kModes = 5;
 
-// A numeric parameter slot of the running frame.
-[[gnu::always_inline]] inline double ParamSlot(int slot) {
-  const int32_t f = rt.frames.depth - 1;
+// A numeric parameter slot (below 11, checked when decoded) of the running
+// frame. A frame within Frames::room lies inside the buffer; another (or
+// no frame at all) takes the checked read.
+[[gnu::noinline]] double ParamSlotOutsideRoom(int32_t f, int slot) {
   if (f < 0) throw PureFallback{};
   const size_t s = SlotIndex(f, slot);
   const std::vector<double>& args = rt.frames.numericArgs;
   return s < args.size() ? args[s] : 0.0;
+}
+
+[[gnu::always_inline]] inline double ParamSlot(int slot) {
+  const Frames& fr = rt.frames;
+  const int32_t f = fr.depth - 1;
+  if (static_cast<uint32_t>(f) < static_cast<uint32_t>(fr.room)) [[likely]]
+    return fr.numericArgs.data()[SlotIndex(f, slot)];
+  return ParamSlotOutsideRoom(f, slot);
 }
 
 template <int M>
@@ -427,6 +436,31 @@ TAILRUN_NODE_CALL NodeValue Binary(const TNode* t) {
   return Box(Apply<OP>(a, b));
 }
 
+
+// The comparisons (operators 4 .. 9) as truth values: the operands as
+// Binary reads them, the test as Apply makes it.
+template <int OP, int L, int R>
+TAILRUN_NODE_CALL bool Compare(const TNode* t) {
+  const double a = Operand<L>(t, 0);
+  const double b = Operand<R>(t, 1);
+  switch (OP) {
+    case 4: return a == b;
+    case 5: return a != b;
+    case 6: return a > b;
+    case 7: return a < b;
+    case 8: return a >= b;
+    default: return a <= b;
+  }
+}
+
+#define TAILRUN_MODES(OP, L) \
+  {&Compare<OP, L, 0>, &Compare<OP, L, 1>, &Compare<OP, L, 2>, &Compare<OP, L, 3>, &Compare<OP, L, 4>}
+#define TAILRUN_ROW(OP) \
+  {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3), TAILRUN_MODES(OP, 4)}
+const TestFn kCompare[6][kModes][kModes] = {TAILRUN_ROW(4), TAILRUN_ROW(5), TAILRUN_ROW(6),
+                                            TAILRUN_ROW(7), TAILRUN_ROW(8), TAILRUN_ROW(9)};
+#undef TAILRUN_ROW
+#undef TAILRUN_MODES
 
 #define TAILRUN_MODES(OP, L) \
   {&Binary<OP, L, 0>, &Binary<OP, L, 1>, &Binary<OP, L, 2>, &Binary<OP, L, 3>, &Binary<OP, L, 4>}
@@ -569,6 +603,7 @@ const TNode* BuildTree(const XExpr& x) {
       }
     }
     TNode& t = NewNode(kBinary[op][a.mode][b.mode]);
+    if (op >= 4 && op <= 9) t.test = kCompare[op - 4][a.mode][b.mode];
     SetOperand(t, 0, a);
     SetOperand(t, 1, b);
     sub(&t);
@@ -714,11 +749,18 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
           // The argument list as the byte path reads it: every value first,
           // then the frame slots.
           if (rt.frames.depth < 0) RaiseUnbalancedFrames();
-          double args[kSlotsPerFrame];
           const XExpr* const* ax = x.subs.data() + ip->first;
-          for (int k = 0; k < ip->b; ++k)
-            if (!RunPure(*ax[k], args[k])) goto hand;
-          CallDecodedBody(args, ip->b, ip->next, ip->address, ip->body);
+          if (ip->b == 1) {
+            // One value: it stays in a register on its way to the slot.
+            double v;
+            if (!RunPure(*ax[0], v)) goto hand;
+            CallDecodedBody(&v, 1, ip->next, ip->address, ip->body);
+          } else {
+            double args[kSlotsPerFrame];
+            for (int k = 0; k < ip->b; ++k)
+              if (!RunPure(*ax[k], args[k])) goto hand;
+            CallDecodedBody(args, ip->b, ip->next, ip->address, ip->body);
+          }
         } else {
           cs.pos = ip->at + 7;
           ReadArguments(ip->b);

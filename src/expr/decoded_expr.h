@@ -59,6 +59,8 @@ inline NodeValue Box(double v) { return v; }
 inline double Unbox(NodeValue v) { return v; }
 #endif
 using NodeFn = NodeValue(TAILRUN_NODE_CALL*)(const TNode*);
+// A comparison's node also has its test as a truth value, for conditions.
+using TestFn = bool(TAILRUN_NODE_CALL*)(const TNode*);
 
 // A pure expression is also kept as a tree of typed nodes: each node is a
 // function specialised for its operator and for what its operands are (a
@@ -66,6 +68,7 @@ using NodeFn = NodeValue(TAILRUN_NODE_CALL*)(const TNode*);
 // the order the postfix form reads them.
 struct TNode {
   NodeFn fn = nullptr;
+  TestFn test = nullptr;                   // comparisons: fn's value is -1 where test is true, else 0
   const TNode* c[2] = {nullptr, nullptr};  // subtree operands
   uint32_t off[2] = {0, 0};                // scalar operands: byte offset in the pool
   int16_t number[2] = {0, 0};              // scalar operands: their number
@@ -132,19 +135,45 @@ inline bool RunPure(const XExpr& x, double& out) {
     return false;
   }
 }
+// The same for a condition: whether the value is nonzero.
+inline bool RunPureCondition(const XExpr& x, bool& out) {
+  try {
+    out = x.tree->test ? x.tree->test(x.tree) : Unbox(x.tree->fn(x.tree)) != 0;
+    return true;
+  } catch (const PureFallback&) {
+    return false;
+  }
+}
 // The byte position of an element of a numeric array (type 1..7) whose
 // number lies in the descriptor table, computed as Storage::ElementIndex
 // does, with the descriptor found at decoding.
 inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_t number, const double* subs, int n) {
   const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
+  int32_t sub[kMaxDims];
+  for (int i = 0; i < n; ++i) sub[i] = Trunc32(subs[i]);
+  // In 32 bits while nothing overflows (see ScalarSubscriptOffset).
+  {
+    int32_t units = 0, adjusted, term, bytes, at;
+    bool o = false;
+    for (int i = 0; i < n - 1; ++i) {
+      o |= __builtin_add_overflow(sub[i], d.lowerAdjust[i], &adjusted);
+      o |= __builtin_mul_overflow(adjusted, d.multiplier[i + 1], &term);
+      o |= __builtin_add_overflow(units, term, &units);
+    }
+    o |= __builtin_add_overflow(sub[n - 1], d.lowerAdjust[n - 1], &adjusted);
+    o |= __builtin_add_overflow(units, adjusted, &units);
+    o |= __builtin_mul_overflow(units, static_cast<int32_t>(kWidth[type]), &bytes);
+    o |= __builtin_add_overflow(d.base, bytes, &at);
+    if (!o) [[likely]] return at;
+  }
   int64_t units = 0, term;
   bool overflow = false;
   for (int i = 0; i < n - 1; ++i) {
-    overflow |= __builtin_mul_overflow(static_cast<int64_t>(Trunc32(subs[i])) + d.lowerAdjust[i],
+    overflow |= __builtin_mul_overflow(static_cast<int64_t>(sub[i]) + d.lowerAdjust[i],
                                        static_cast<int64_t>(d.multiplier[i + 1]), &term);
     overflow |= __builtin_add_overflow(units, term, &units);
   }
-  overflow |= __builtin_add_overflow(units, static_cast<int64_t>(Trunc32(subs[n - 1])) + d.lowerAdjust[n - 1], &units);
+  overflow |= __builtin_add_overflow(units, static_cast<int64_t>(sub[n - 1]) + d.lowerAdjust[n - 1], &units);
   overflow |= __builtin_mul_overflow(units, int64_t{kWidth[type]}, &units);
   if (overflow) Storage::RaiseElementOverflow(type, number);
   return d.base + units;
@@ -163,6 +192,23 @@ inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16
     std::memcpy(&s1, ints.data() + offs[1], 4);
   }
   const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
+  // In 32 bits while nothing overflows (the common case, and much the
+  // cheaper one on 32-bit x86); an overflow anywhere takes the 64-bit
+  // computation below, which raises or gives the position that the pool's
+  // check refuses.
+  {
+    int32_t units32, bytes32, at32;
+    bool o = __builtin_add_overflow(s0, d.lowerAdjust[0], &units32);
+    if (n == 2) {
+      int32_t term32, second32;
+      o |= __builtin_mul_overflow(units32, d.multiplier[1], &term32);
+      o |= __builtin_add_overflow(s1, d.lowerAdjust[1], &second32);
+      o |= __builtin_add_overflow(term32, second32, &units32);
+    }
+    o |= __builtin_mul_overflow(units32, static_cast<int32_t>(kWidth[type]), &bytes32);
+    o |= __builtin_add_overflow(d.base, bytes32, &at32);
+    if (!o) [[likely]] return at32;
+  }
   int64_t units;
   bool overflow = false;
   if (n == 1) {

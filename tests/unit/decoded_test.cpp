@@ -142,6 +142,53 @@ TEST(Decoded, BitwiseOperatorsWithAConstant) {
   }
 }
 
+TEST(Decoded, ConditionsOfEveryComparison) {
+  // if (left OP right) on variables, a variable and a constant, and
+  // constants: the jump is taken exactly when the comparison is false, also
+  // for not-a-number.
+  const double nan = std::nan("");
+  const double pairs[][2] = {{1, 2}, {2, 2}, {3, 2}, {nan, 1}, {1, nan}, {-0.0, 0.0}};
+  for (int op = 60; op <= 65; ++op) {
+    for (const auto& p : pairs) {
+      for (int form = 0; form < 3; ++form) {
+        Bytes cond;
+        if (form == 0) cond.Var(7, 1).Var(7, 2);
+        else if (form == 1) cond.Var(7, 1).Num(p[1]);
+        else cond.Num(p[0]).Num(p[1]);
+        cond.Op(op).End();
+        Bytes skipped = Let(7, 0, Bytes().ENum(1));
+        Bytes b = DimScalar(7, 0).Raw(DimScalar(7, 1)).Raw(DimScalar(7, 2));
+        b.Raw(Let(7, 1, Bytes().ENum(p[0]))).Raw(Let(7, 2, Bytes().ENum(p[1])));
+        b.Raw(Kw(4)).Raw(cond).I32(static_cast<int>(skipped.size())).Raw(skipped);
+        const std::string what = "operator " + std::to_string(op) + " form " + std::to_string(form) + " on " +
+                                 std::to_string(p[0]) + ", " + std::to_string(p[1]);
+        const double a = p[0], c = p[1];
+        const bool holds = op == 60 ? a == c : op == 61 ? a != c : op == 62 ? a > c
+                         : op == 63 ? a < c : op == 64 ? a >= c : a <= c;
+        EXPECT_EQ(Dbl(RunBoth(b, what.c_str()), 0), holds ? 1.0 : 0.0) << what;
+      }
+    }
+  }
+}
+
+TEST(Decoded, ElementPositionsAtTheEdgesOfThe32BitRange) {
+  // Element positions are worked out in 32 bits until something overflows
+  // and then in 64: each subscript must read, write and fail as the byte
+  // path does, through a lone 32-bit variable and through a constant.
+  const double edges[] = {5, 268435455, 268435456, -268435456, -268435457, 2147483647, -2147483648.0};
+  for (double x : edges) {
+    const Bytes array = Bytes().Raw(Kw(0)).Raw({0, 3}).Raw(Bytes().ENum(3)).U8(0).U8(11).U8(7).I16(0);
+    const Bytes head = DimScalar(7, 0).Raw(DimScalar(3, 0)).Raw(array).Raw(Let(3, 0, Bytes().ENum(x)));
+    const Bytes byVariable = Bytes().U8(3).U8(7).I16(0).U8(1).Raw(Bytes().Var(3, 0).End());
+    const std::string at = " at " + std::to_string(x);
+    RunBoth(Bytes().Raw(head).Raw(Let(7, 0, Bytes().Raw(byVariable).End())), ("read by variable" + at).c_str());
+    RunBoth(Bytes().Raw(head).Raw(Let(7, 0, Bytes().Elem(7, 0, {x}).End())), ("read by constant" + at).c_str());
+    RunBoth(Bytes().Raw(head).Raw(LetElement(7, 0, Bytes().Var(3, 0).End(), Bytes().ENum(1))),
+            ("write by variable" + at).c_str());
+    RunBoth(Bytes().Raw(head).Raw(LetElement(7, 0, Bytes().ENum(x), Bytes().ENum(1))), ("write by constant" + at).c_str());
+  }
+}
+
 TEST(Decoded, ErrorsKeepTheirMessageAndPosition) {
   struct Case {
     const char* what;
