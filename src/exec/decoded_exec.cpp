@@ -272,10 +272,14 @@ inline bool CountedLetBody(const DStmt& body, const DStmt& next) {
 // as the general loop runs them, with the counter's and a scalar target's
 // pool cells found once: a pure expression neither calls nor declares, so
 // no pool moves while the loop runs. Returns the record to go on with.
-template <bool DoubleCounter, uint8_t Kind>
+// Dir: the step's sign, fixed for the loop. The end and the step are read
+// once into locals (the stores through the pool cells could otherwise alias
+// the record).
+template <bool DoubleCounter, uint8_t Kind, int Dir>
 DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* counter, uint8_t* cell) {
   CodeStream& cs = rt.code;
-  const bool down = rec.step < 0, up = rec.step > 0;
+  const double end = rec.end, step = rec.step;
+  const bool wholeRoot = let->expr->tree && let->expr->tree->whole;
   for (;;) {
     BeginStatement(let->pos);
     double v;
@@ -288,26 +292,43 @@ DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* co
         return Follow(let, cs.pos);
       }
       rt.storage.StoreNumElement(let->type, at, v);
+    } else if constexpr (Kind == DLetInt32Pure) {
+      int32_t w;
+      if (wholeRoot ? !RunPureWhole(*let->expr, w) : !RunPure(*let->expr, v)) {
+        cs.pos = let->operands;
+        op_let();
+        return Follow(let, cs.pos);
+      }
+      if (!wholeRoot) w = Trunc32(v);
+      std::memcpy(cell, &w, 4);
     } else {
       if (!RunPure(*let->expr, v)) {
         cs.pos = let->operands;
         op_let();
         return Follow(let, cs.pos);
       }
-      if constexpr (Kind == DLetInt32Pure) {
-        const int32_t w = Trunc32(v);
-        std::memcpy(cell, &w, 4);
-      } else {
-        std::memcpy(cell, &v, 8);
-      }
+      std::memcpy(cell, &v, 8);
     }
     BeginStatement(next->pos);
-    v = StepCounter(counter, DoubleCounter, rec.step);
-    if (!(down ? v >= rec.end : (up && v <= rec.end))) break;
+    v = StepCounter(counter, DoubleCounter, step);
+    if constexpr (Dir > 0) {
+      if (!(v <= end)) break;
+    } else if constexpr (Dir < 0) {
+      if (!(v >= end)) break;
+    } else {
+      break;  // a step of 0 ends the loop after its first pass
+    }
   }
   rt.forStack.pop_back();
   cs.pos = next->after;
   return Follow(next, cs.pos);
+}
+
+template <bool DoubleCounter, uint8_t Kind>
+DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* counter, uint8_t* cell) {
+  if (rec.step > 0) return CountedLetLoop<DoubleCounter, Kind, 1>(next, let, rec, counter, cell);
+  if (rec.step < 0) return CountedLetLoop<DoubleCounter, Kind, -1>(next, let, rec, counter, cell);
+  return CountedLetLoop<DoubleCounter, Kind, 0>(next, let, rec, counter, cell);
 }
 
 template <bool DoubleCounter>
@@ -435,8 +456,12 @@ inline void RunFrom(DStmt* s) {
         break;
       }
       case DLetInt32Pure: {
+        // A root with a whole-number form (and, or, xor) gives the integer
+        // that the truncation of its value would give.
         double v;
-        if (!RunPure(*s->expr, v)) {
+        int32_t w;
+        const bool whole = s->expr->tree->whole;
+        if (whole ? !RunPureWhole(*s->expr, w) : !RunPure(*s->expr, v)) {
           cs.pos = s->operands;
           op_let();
           break;
@@ -444,7 +469,7 @@ inline void RunFrom(DStmt* s) {
         std::vector<uint8_t>& pool = st.numScalars[s->type];
         const size_t off = static_cast<size_t>(s->number) * 4;
         if (off + 4 > pool.size()) Storage::RaiseUndeclared(s->type, s->number);
-        const int32_t w = Trunc32(v);
+        if (!whole) w = Trunc32(v);
         std::memcpy(pool.data() + off, &w, 4);
         cs.pos = s->after;
         break;

@@ -350,8 +350,12 @@ inline double Checked(double r, double a, double b) {
 
 // kPar: a numeric parameter of a 32-bit kind (3, 5: rounded) or of a
 // floating kind (6, 7); its slot in `number`, 1 in `off` for a floating one.
-enum OperandMode { kSub, kDbl, kI32, kConst, kPar };
-constexpr int kModes = 5;
+// kDblK, kI32K (right operands only): a double or 32-bit scalar times a
+// constant, the multiplication checked where the operand is read (as its
+// own node would check it).
+enum OperandMode { kSub, kDbl, kI32, kConst, kPar, kDblK, kI32K };
+constexpr int kModes = 5;       // left operands
+constexpr int kRightModes = 7;  // right operands
 
 // A numeric parameter slot (below 11, checked when decoded) of the running
 // frame. A frame within Frames::room lies inside the buffer; another (or
@@ -390,6 +394,9 @@ template <int M>
   } else if constexpr (M == kPar) {
     const double x = ParamSlot(t->number[side]);
     return t->off[side] ? x : RoundedTo32(x);
+  } else if constexpr (M == kDblK || M == kI32K) {
+    const double v = Operand<M == kDblK ? kDbl : kI32>(t, side);
+    return Checked(v * t->k[side], v, t->k[side]);
   } else {
     return t->k[side];
   }
@@ -423,17 +430,34 @@ inline double Apply(double a, double b) {
   }
 }
 
+// and, or, xor (operators 10 .. 12) as the integer they give.
+template <int OP, int L, int R>
+TAILRUN_NODE_CALL int32_t Bitwise(const TNode* t) {
+  const double a = Operand<L>(t, 0);
+  int32_t y;
+  if constexpr (R == kConst) {
+    // The constant was rounded when the tree was built (BuildTree keeps
+    // this form for constants in range only).
+    const int32_t x = Round32(a);
+    y = static_cast<int32_t>(t->off[1]);
+    return OP == 10 ? x & y : OP == 11 ? x | y : x ^ y;
+  } else {
+    const double b = Operand<R>(t, 1);
+    const int32_t x = Round32(a);
+    y = Round32(b);
+    return OP == 10 ? x & y : OP == 11 ? x | y : x ^ y;
+  }
+}
+
 template <int OP, int L, int R>
 TAILRUN_NODE_CALL NodeValue Binary(const TNode* t) {
-  const double a = Operand<L>(t, 0);
-  if constexpr (OP >= 10 && OP <= 12 && R == kConst) {
-    // and, or, xor with a constant: the constant was rounded when the tree
-    // was built (BuildTree keeps this form for constants in range only).
-    const int32_t x = Round32(a), y = static_cast<int32_t>(t->off[1]);
-    return Box(OP == 10 ? x & y : OP == 11 ? x | y : x ^ y);
+  if constexpr (OP >= 10 && OP <= 12) {
+    return Box(Bitwise<OP, L, R>(t));
+  } else {
+    const double a = Operand<L>(t, 0);
+    const double b = Operand<R>(t, 1);
+    return Box(Apply<OP>(a, b));
   }
-  const double b = Operand<R>(t, 1);
-  return Box(Apply<OP>(a, b));
 }
 
 
@@ -453,21 +477,32 @@ TAILRUN_NODE_CALL bool Compare(const TNode* t) {
   }
 }
 
-#define TAILRUN_MODES(OP, L) \
-  {&Compare<OP, L, 0>, &Compare<OP, L, 1>, &Compare<OP, L, 2>, &Compare<OP, L, 3>, &Compare<OP, L, 4>}
+#define TAILRUN_MODES(OP, L)                                                                      \
+  {&Compare<OP, L, 0>, &Compare<OP, L, 1>, &Compare<OP, L, 2>, &Compare<OP, L, 3>, &Compare<OP, L, 4>, \
+   &Compare<OP, L, 5>, &Compare<OP, L, 6>}
 #define TAILRUN_ROW(OP) \
   {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3), TAILRUN_MODES(OP, 4)}
-const TestFn kCompare[6][kModes][kModes] = {TAILRUN_ROW(4), TAILRUN_ROW(5), TAILRUN_ROW(6),
+const TestFn kCompare[6][kModes][kRightModes] = {TAILRUN_ROW(4), TAILRUN_ROW(5), TAILRUN_ROW(6),
                                             TAILRUN_ROW(7), TAILRUN_ROW(8), TAILRUN_ROW(9)};
 #undef TAILRUN_ROW
 #undef TAILRUN_MODES
 
-#define TAILRUN_MODES(OP, L) \
-  {&Binary<OP, L, 0>, &Binary<OP, L, 1>, &Binary<OP, L, 2>, &Binary<OP, L, 3>, &Binary<OP, L, 4>}
+#define TAILRUN_MODES(OP, L)                                                                       \
+  {&Bitwise<OP, L, 0>, &Bitwise<OP, L, 1>, &Bitwise<OP, L, 2>, &Bitwise<OP, L, 3>, &Bitwise<OP, L, 4>, \
+   &Bitwise<OP, L, 5>, &Bitwise<OP, L, 6>}
+#define TAILRUN_ROW(OP) \
+  {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3), TAILRUN_MODES(OP, 4)}
+const WholeFn kBitwise[3][kModes][kRightModes] = {TAILRUN_ROW(10), TAILRUN_ROW(11), TAILRUN_ROW(12)};
+#undef TAILRUN_ROW
+#undef TAILRUN_MODES
+
+#define TAILRUN_MODES(OP, L)                                                                 \
+  {&Binary<OP, L, 0>, &Binary<OP, L, 1>, &Binary<OP, L, 2>, &Binary<OP, L, 3>, &Binary<OP, L, 4>, \
+   &Binary<OP, L, 5>, &Binary<OP, L, 6>}
 #define TAILRUN_ROW(OP) \
   {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3), TAILRUN_MODES(OP, 4)}
 constexpr int kTreeOps = 14;
-const NodeFn kBinary[kTreeOps][kModes][kModes] = {
+const NodeFn kBinary[kTreeOps][kModes][kRightModes] = {
     TAILRUN_ROW(0), TAILRUN_ROW(1), TAILRUN_ROW(2), TAILRUN_ROW(3), TAILRUN_ROW(4),
     TAILRUN_ROW(5), TAILRUN_ROW(6), TAILRUN_ROW(7), TAILRUN_ROW(8), TAILRUN_ROW(9),
     TAILRUN_ROW(10), TAILRUN_ROW(11), TAILRUN_ROW(12), TAILRUN_ROW(13)};
@@ -572,6 +607,14 @@ const TNode* Materialize(const Opnd& o) {
       t.b = static_cast<uint8_t>(o.number);
       return &t;
     }
+    case kDblK: case kI32K: {
+      const bool dbl = o.mode == kDblK;
+      TNode& t = NewNode(dbl ? &Binary<2, kDbl, kConst> : &Binary<2, kI32, kConst>);
+      t.off[0] = o.off;
+      t.number[0] = o.number;
+      t.k[1] = o.k;
+      return &t;
+    }
     default: { TNode& t = NewNode(&ConstNode); t.k[0] = o.k; return &t; }
   }
 }
@@ -591,7 +634,19 @@ const TNode* BuildTree(const XExpr& x) {
     o.node = node;
     st.push_back(o);
   };
-  auto binary = [&](int op, const Opnd& a, Opnd b) {
+  auto binary = [&](int op, Opnd a, Opnd b) {
+    if (op == 2 && (a.mode == kDbl || a.mode == kI32) && b.mode == kConst) {
+      // A scalar times a constant stays an operand: the node that takes it
+      // multiplies where it reads it.
+      a.mode = a.mode == kDbl ? kDblK : kI32K;
+      a.k = b.k;
+      st.push_back(a);
+      return;
+    }
+    if (a.mode == kDblK || a.mode == kI32K) {
+      a.node = Materialize(a);
+      a.mode = kSub;
+    }
     if (op >= 10 && op <= 12 && b.mode == kConst) {
       // and, or, xor: a constant in range is rounded here, once; any other
       // is rounded (and refused) where the operator runs.
@@ -604,6 +659,7 @@ const TNode* BuildTree(const XExpr& x) {
     }
     TNode& t = NewNode(kBinary[op][a.mode][b.mode]);
     if (op >= 4 && op <= 9) t.test = kCompare[op - 4][a.mode][b.mode];
+    if (op >= 10 && op <= 12) t.whole = kBitwise[op - 10][a.mode][b.mode];
     SetOperand(t, 0, a);
     SetOperand(t, 1, b);
     sub(&t);

@@ -59,8 +59,11 @@ inline NodeValue Box(double v) { return v; }
 inline double Unbox(NodeValue v) { return v; }
 #endif
 using NodeFn = NodeValue(TAILRUN_NODE_CALL*)(const TNode*);
-// A comparison's node also has its test as a truth value, for conditions.
+// A comparison's node also has its test as a truth value, for conditions;
+// an and, or or xor node its value as the 32-bit integer it is, for stores
+// into 32-bit variables.
 using TestFn = bool(TAILRUN_NODE_CALL*)(const TNode*);
+using WholeFn = int32_t(TAILRUN_NODE_CALL*)(const TNode*);
 
 // A pure expression is also kept as a tree of typed nodes: each node is a
 // function specialised for its operator and for what its operands are (a
@@ -69,6 +72,7 @@ using TestFn = bool(TAILRUN_NODE_CALL*)(const TNode*);
 struct TNode {
   NodeFn fn = nullptr;
   TestFn test = nullptr;                   // comparisons: fn's value is -1 where test is true, else 0
+  WholeFn whole = nullptr;                 // and, or, xor: fn's value as an integer
   const TNode* c[2] = {nullptr, nullptr};  // subtree operands
   uint32_t off[2] = {0, 0};                // scalar operands: byte offset in the pool
   int16_t number[2] = {0, 0};              // scalar operands: their number
@@ -144,6 +148,34 @@ inline bool RunPureCondition(const XExpr& x, bool& out) {
     return false;
   }
 }
+// The same for a root with a whole-number form (tree->whole set).
+inline bool RunPureWhole(const XExpr& x, int32_t& out) {
+  try {
+    out = x.tree->whole(x.tree);
+    return true;
+  } catch (const PureFallback&) {
+    return false;
+  }
+}
+// The byte position of an element as Storage::ElementIndex works it out,
+// in 32-bit arithmetic: false when a step overflows (the 64-bit computation
+// then decides). On a 32-bit machine the element readers take it first:
+// 64-bit products with overflow checks cost many instructions there.
+inline bool ElementPosition32(const ArrayDescriptor& d, uint8_t type, const int32_t* sub, int n, int32_t& at) {
+  int32_t units = 0, adjusted, term, bytes;
+  bool o = false;
+  for (int i = 0; i < n - 1; ++i) {
+    o |= __builtin_add_overflow(sub[i], d.lowerAdjust[i], &adjusted);
+    o |= __builtin_mul_overflow(adjusted, d.multiplier[i + 1], &term);
+    o |= __builtin_add_overflow(units, term, &units);
+  }
+  o |= __builtin_add_overflow(sub[n - 1], d.lowerAdjust[n - 1], &adjusted);
+  o |= __builtin_add_overflow(units, adjusted, &units);
+  o |= __builtin_mul_overflow(units, static_cast<int32_t>(kWidth[type]), &bytes);
+  o |= __builtin_add_overflow(d.base, bytes, &at);
+  return !o;
+}
+
 // The byte position of an element of a numeric array (type 1..7) whose
 // number lies in the descriptor table, computed as Storage::ElementIndex
 // does, with the descriptor found at decoding.
@@ -151,21 +183,12 @@ inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_
   const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
   int32_t sub[kMaxDims];
   for (int i = 0; i < n; ++i) sub[i] = Trunc32(subs[i]);
-  // In 32 bits while nothing overflows (see ScalarSubscriptOffset).
+#if UINTPTR_MAX == 0xFFFFFFFFu
   {
-    int32_t units = 0, adjusted, term, bytes, at;
-    bool o = false;
-    for (int i = 0; i < n - 1; ++i) {
-      o |= __builtin_add_overflow(sub[i], d.lowerAdjust[i], &adjusted);
-      o |= __builtin_mul_overflow(adjusted, d.multiplier[i + 1], &term);
-      o |= __builtin_add_overflow(units, term, &units);
-    }
-    o |= __builtin_add_overflow(sub[n - 1], d.lowerAdjust[n - 1], &adjusted);
-    o |= __builtin_add_overflow(units, adjusted, &units);
-    o |= __builtin_mul_overflow(units, static_cast<int32_t>(kWidth[type]), &bytes);
-    o |= __builtin_add_overflow(d.base, bytes, &at);
-    if (!o) [[likely]] return at;
+    int32_t at;
+    if (ElementPosition32(d, type, sub, n, at)) [[likely]] return at;
   }
+#endif
   int64_t units = 0, term;
   bool overflow = false;
   for (int i = 0; i < n - 1; ++i) {
@@ -192,23 +215,13 @@ inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16
     std::memcpy(&s1, ints.data() + offs[1], 4);
   }
   const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
-  // In 32 bits while nothing overflows (the common case, and much the
-  // cheaper one on 32-bit x86); an overflow anywhere takes the 64-bit
-  // computation below, which raises or gives the position that the pool's
-  // check refuses.
+#if UINTPTR_MAX == 0xFFFFFFFFu
   {
-    int32_t units32, bytes32, at32;
-    bool o = __builtin_add_overflow(s0, d.lowerAdjust[0], &units32);
-    if (n == 2) {
-      int32_t term32, second32;
-      o |= __builtin_mul_overflow(units32, d.multiplier[1], &term32);
-      o |= __builtin_add_overflow(s1, d.lowerAdjust[1], &second32);
-      o |= __builtin_add_overflow(term32, second32, &units32);
-    }
-    o |= __builtin_mul_overflow(units32, static_cast<int32_t>(kWidth[type]), &bytes32);
-    o |= __builtin_add_overflow(d.base, bytes32, &at32);
-    if (!o) [[likely]] return at32;
+    const int32_t sub[2] = {s0, s1};
+    int32_t at;
+    if (ElementPosition32(d, type, sub, n, at)) [[likely]] return at;
   }
+#endif
   int64_t units;
   bool overflow = false;
   if (n == 1) {

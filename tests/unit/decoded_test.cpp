@@ -2,11 +2,15 @@
 // storage, the error and its code position must be the same.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "exec/decoded_exec.h"
 #include "exec/executor.h"
+#include "expr/decoded_expr.h"
 #include "test_bytes.h"
 
 namespace tailrun::test {
@@ -136,10 +140,25 @@ TEST(Decoded, BitwiseOperatorsWithAConstant) {
       {"not a number", 1, std::nan(""), 52},
   };
   for (const Case& c : cases) {
-    Bytes b = DimScalar(7, 0).Raw(DimScalar(7, 1)).Raw(Let(7, 1, Bytes().ENum(c.left)));
-    b.Raw(Let(7, 0, Bytes().Var(7, 1).Num(c.right).Op(c.op).End()));
-    RunBoth(b, c.what);
+    // Into a double, and into a 32-bit variable (which takes the operator's
+    // integer at once), with the constant and with a variable holding it.
+    for (int target : {7, 3}) {
+      for (int byVariable = 0; byVariable < 2; ++byVariable) {
+        Bytes b = DimScalar(7, 0).Raw(DimScalar(7, 1)).Raw(DimScalar(3, 0)).Raw(DimScalar(7, 2));
+        b.Raw(Let(7, 1, Bytes().ENum(c.left))).Raw(Let(7, 2, Bytes().ENum(c.right)));
+        Bytes right = byVariable ? Bytes().Var(7, 2) : Bytes().Num(c.right);
+        b.Raw(Let(target, 0, Bytes().Var(7, 1).Raw(right).Op(c.op).End()));
+        const std::string what = std::string(c.what) + (target == 3 ? ", into a 32-bit variable" : "") +
+                                 (byVariable ? ", right operand a variable" : "");
+        RunBoth(b, what.c_str());
+      }
+    }
   }
+  // The same stores in a counted loop.
+  RunBoth(CountedLoop(3, 1, 100, 1, Let(3, 0, Bytes().Var(3, 0).Var(3, 1).Op(54).Num(1023).Op(50).End())),
+          "and into a 32-bit variable in a one-statement loop");
+  RunBoth(CountedLoop(3, 1, 100, 1, Let(3, 0, Bytes().Var(3, 0).Var(3, 1).Num(1e9).Op(56).Op(54).Num(-1).Op(52).End())),
+          "xor out of range in the middle of a one-statement loop");
 }
 
 TEST(Decoded, ConditionsOfEveryComparison) {
@@ -187,6 +206,38 @@ TEST(Decoded, ElementPositionsAtTheEdgesOfThe32BitRange) {
             ("write by variable" + at).c_str());
     RunBoth(Bytes().Raw(head).Raw(LetElement(7, 0, Bytes().ENum(x), Bytes().ENum(1))), ("write by constant" + at).c_str());
   }
+}
+
+TEST(Decoded, ElementPositionsIn32BitsAreExact) {
+  // The 32-bit machine's element position: wherever it answers, its answer
+  // is the exact position (and it answers for the ordinary ones).
+  std::mt19937 gen(3);
+  const int32_t edges[] = {0, 1, -1, 7, 200, 46340, 46341, 268435455, 268435456, -268435457, INT32_MAX, INT32_MIN};
+  auto pick = [&](int32_t small) {
+    return gen() % 2 ? edges[gen() % std::size(edges)] : static_cast<int32_t>(gen() % (2 * small + 1)) - small;
+  };
+  int answered = 0;
+  for (int round = 0; round < 200000; ++round) {
+    ArrayDescriptor d;
+    const int n = 1 + static_cast<int>(gen() % 3);
+    const uint8_t type = static_cast<uint8_t>(1 + gen() % 7);
+    int32_t sub[kMaxDims];
+    d.base = pick(1000) & 0x7FFFFFFF;
+    for (int i = 0; i < n; ++i) {
+      d.lowerAdjust[i] = pick(5);
+      d.multiplier[i] = pick(300);
+      sub[i] = pick(300);
+    }
+    int32_t at;
+    if (!ElementPosition32(d, type, sub, n, at)) continue;
+    ++answered;
+    __int128 units = 0;
+    for (int i = 0; i < n - 1; ++i) units += (static_cast<__int128>(sub[i]) + d.lowerAdjust[i]) * d.multiplier[i + 1];
+    units += static_cast<__int128>(sub[n - 1]) + d.lowerAdjust[n - 1];
+    const __int128 exact = d.base + units * kWidth[type];
+    ASSERT_EQ(static_cast<int64_t>(exact), at) << "round " << round;
+  }
+  EXPECT_GT(answered, 50000);
 }
 
 TEST(Decoded, ErrorsKeepTheirMessageAndPosition) {
