@@ -20,9 +20,7 @@ inline void EnterDecodedBody(int64_t address, void*& first) {
   CodeStream& cs = rt.code;
   Frames& fr = rt.frames;
   const uint32_t ret = PushReturnPosition();
-  const size_t need = static_cast<size_t>(fr.depth) * kSlotsPerFrame;
-  if (fr.numericArgs.size() - kSlotsPerFrame < need || fr.stringArgs.size() - kSlotsPerFrame < need)
-    GrowFrames(fr.depth);
+  if (fr.depth >= fr.room) MakeFrameRoom(fr.depth);
   cs.Seek(address + 4);
   if (platform::StackNearlyExhausted()) RaiseStackOverflow();
   RunDecodedBody(first);

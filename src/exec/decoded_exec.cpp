@@ -364,6 +364,14 @@ DStmt* RunCountedLet(DStmt* next, DStmt* let) {
   fr.isText0 = text;
 }
 
+// Runs an end_sub or exit_sub record (begun already): the activation ends
+// through the frame functions its handler uses.
+inline void EndActivation(const DStmt& s) {
+  rt.code.pos = s.operands;
+  if (s.kind == DEndSub) EndSubFrame();
+  else ExitSubFrame();
+}
+
 void SetResult0(const XExpr& x) {
   FunctionResults& fr = rt.results;
   if (x.pure && x.depth >= 1) {
@@ -577,21 +585,15 @@ inline void RunFrom(DStmt* s) {
         DStmt* const end = Follow(s, cs.pos);
         if (end->kind == DExitSub || end->kind == DEndSub) {
           BeginStatement(end->pos);
-          cs.pos = end->operands;
-          if (end->kind == DEndSub) EndSubFrame();
-          else ExitSubFrame();
+          EndActivation(*end);
           return;
         }
         s = end;
         continue;
       }
       case DEndSub:
-        cs.pos = s->operands;
-        EndSubFrame();
-        return;
       case DExitSub:
-        cs.pos = s->operands;
-        ExitSubFrame();
+        EndActivation(*s);
         return;
     }
   next:

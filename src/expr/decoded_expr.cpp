@@ -477,35 +477,24 @@ TAILRUN_NODE_CALL bool Compare(const TNode* t) {
   }
 }
 
-#define TAILRUN_MODES(OP, L)                                                                      \
-  {&Compare<OP, L, 0>, &Compare<OP, L, 1>, &Compare<OP, L, 2>, &Compare<OP, L, 3>, &Compare<OP, L, 4>, \
-   &Compare<OP, L, 5>, &Compare<OP, L, 6>}
-#define TAILRUN_ROW(OP) \
-  {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3), TAILRUN_MODES(OP, 4)}
-const TestFn kCompare[6][kModes][kRightModes] = {TAILRUN_ROW(4), TAILRUN_ROW(5), TAILRUN_ROW(6),
-                                            TAILRUN_ROW(7), TAILRUN_ROW(8), TAILRUN_ROW(9)};
-#undef TAILRUN_ROW
-#undef TAILRUN_MODES
-
-#define TAILRUN_MODES(OP, L)                                                                       \
-  {&Bitwise<OP, L, 0>, &Bitwise<OP, L, 1>, &Bitwise<OP, L, 2>, &Bitwise<OP, L, 3>, &Bitwise<OP, L, 4>, \
-   &Bitwise<OP, L, 5>, &Bitwise<OP, L, 6>}
-#define TAILRUN_ROW(OP) \
-  {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3), TAILRUN_MODES(OP, 4)}
-const WholeFn kBitwise[3][kModes][kRightModes] = {TAILRUN_ROW(10), TAILRUN_ROW(11), TAILRUN_ROW(12)};
-#undef TAILRUN_ROW
-#undef TAILRUN_MODES
-
-#define TAILRUN_MODES(OP, L)                                                                 \
-  {&Binary<OP, L, 0>, &Binary<OP, L, 1>, &Binary<OP, L, 2>, &Binary<OP, L, 3>, &Binary<OP, L, 4>, \
-   &Binary<OP, L, 5>, &Binary<OP, L, 6>}
-#define TAILRUN_ROW(OP) \
-  {TAILRUN_MODES(OP, 0), TAILRUN_MODES(OP, 1), TAILRUN_MODES(OP, 2), TAILRUN_MODES(OP, 3), TAILRUN_MODES(OP, 4)}
+// The node functions of one operator for every pair of operand kinds, for
+// the tables below (F: Compare, Bitwise or Binary).
+#define TAILRUN_MODES(F, OP, L)                                                                  \
+  {&F<OP, L, 0>, &F<OP, L, 1>, &F<OP, L, 2>, &F<OP, L, 3>, &F<OP, L, 4>, &F<OP, L, 5>, &F<OP, L, 6>}
+#define TAILRUN_ROW(F, OP)                                                                         \
+  {TAILRUN_MODES(F, OP, 0), TAILRUN_MODES(F, OP, 1), TAILRUN_MODES(F, OP, 2), TAILRUN_MODES(F, OP, 3), \
+   TAILRUN_MODES(F, OP, 4)}
+const TestFn kCompare[6][kModes][kRightModes] = {TAILRUN_ROW(Compare, 4), TAILRUN_ROW(Compare, 5),
+                                                 TAILRUN_ROW(Compare, 6), TAILRUN_ROW(Compare, 7),
+                                                 TAILRUN_ROW(Compare, 8), TAILRUN_ROW(Compare, 9)};
+const WholeFn kBitwise[3][kModes][kRightModes] = {TAILRUN_ROW(Bitwise, 10), TAILRUN_ROW(Bitwise, 11),
+                                                  TAILRUN_ROW(Bitwise, 12)};
 constexpr int kTreeOps = 14;
 const NodeFn kBinary[kTreeOps][kModes][kRightModes] = {
-    TAILRUN_ROW(0), TAILRUN_ROW(1), TAILRUN_ROW(2), TAILRUN_ROW(3), TAILRUN_ROW(4),
-    TAILRUN_ROW(5), TAILRUN_ROW(6), TAILRUN_ROW(7), TAILRUN_ROW(8), TAILRUN_ROW(9),
-    TAILRUN_ROW(10), TAILRUN_ROW(11), TAILRUN_ROW(12), TAILRUN_ROW(13)};
+    TAILRUN_ROW(Binary, 0),  TAILRUN_ROW(Binary, 1),  TAILRUN_ROW(Binary, 2),  TAILRUN_ROW(Binary, 3),
+    TAILRUN_ROW(Binary, 4),  TAILRUN_ROW(Binary, 5),  TAILRUN_ROW(Binary, 6),  TAILRUN_ROW(Binary, 7),
+    TAILRUN_ROW(Binary, 8),  TAILRUN_ROW(Binary, 9),  TAILRUN_ROW(Binary, 10), TAILRUN_ROW(Binary, 11),
+    TAILRUN_ROW(Binary, 12), TAILRUN_ROW(Binary, 13)};
 #undef TAILRUN_ROW
 #undef TAILRUN_MODES
 
