@@ -33,6 +33,10 @@ inline void EnterDecodedBody(int64_t address, void*& first) {
 // byte path stores them) and the body is entered. FrameDepth is not
 // negative (the caller checked it before the arguments, as the byte path
 // does). Frames::room spares the buffers' size checks while the frames fit.
+// EntryInImage: address + 4 was found inside the image when the call was
+// decoded (the image does not change under a decoded form), so the seek
+// needs no check.
+template <bool EntryInImage = false>
 inline void CallDecodedBody(const double* args, int n, uint32_t ret, int64_t address, void*& first) {
   CodeStream& cs = rt.code;
   Frames& fr = rt.frames;
@@ -53,7 +57,8 @@ inline void CallDecodedBody(const double* args, int n, uint32_t ret, int64_t add
   }
   fr.returnStack[f] = static_cast<int32_t>(ret);
   fr.depth = f + 1;
-  cs.Seek(address + 4);
+  if constexpr (EntryInImage) cs.pos = static_cast<uint32_t>(address + 4);
+  else cs.Seek(address + 4);
   if (platform::StackNearlyExhausted()) RaiseStackOverflow();
   RunDecodedBody(first);
   cs.pos = ret;

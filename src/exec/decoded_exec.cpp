@@ -42,13 +42,13 @@ enum DKind : uint8_t {
   DHandler,      // run through the row's handler (none: nothing but the bytes)
   DLet,          // numeric scalar = expression
   DLetDouble,    // the same for a double
-  DLetPure,      // numeric scalar = pure expression
+  DLetPure,      // numeric scalar = expression with a tree (pure, or with calls)
   DLetDoublePure,
-  DLetInt32Pure, // a 32-bit integer (codes 3 and 5) = pure expression
+  DLetInt32Pure, // a 32-bit integer (codes 3 and 5) = expression with a tree
   DLetElement,   // numeric element = expression
   DLetElementVars,  // the same with one or two lone 32-bit scalar subscripts (array in the table)
   DIf,
-  DIfPure,       // if on a pure expression whose jump operand is known
+  DIfPure,       // if on an expression with a tree whose jump operand is known
   DGoto,
   DNext,
   DResult,
@@ -149,7 +149,7 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     if (s.number < 0) return;  // never declared: the handler raises it
     s.expr = DecodeExpression(o + 3);
     s.after = s.expr->end;
-    if (s.expr->pure)
+    if (s.expr->tree)
       s.kind = s.type == kDouble ? DLetDoublePure : s.type == kInt32 || s.type == kLong ? DLetInt32Pure : DLetPure;
     else s.kind = s.type == kDouble ? DLetDouble : DLet;
   } else if (op == 3) {  // let_element: type, array, subscripts, expression
@@ -183,7 +183,7 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
       case 4:  // if: expression, jump
         s.expr = DecodeExpression(o);
         s.jumpKnown = JumpTarget(s.expr->end, s.after, s.target);
-        s.kind = s.jumpKnown && s.expr->pure ? DIfPure : DIf;
+        s.kind = s.jumpKnown && s.expr->tree ? DIfPure : DIf;
         break;
       case 5:  // goto
         if (JumpTarget(o, s.after, s.target)) s.kind = DGoto;
@@ -260,7 +260,7 @@ inline bool CountedLetBody(const DStmt& body, const DStmt& next) {
   switch (body.kind) {
     case DLetDoublePure:
     case DLetInt32Pure:
-      return body.after == next.pos;
+      return body.expr->pure && body.after == next.pos;
     case DLetElementVars:
       return body.expr->pure && body.expr->end == next.pos;
     default:
@@ -286,27 +286,13 @@ DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* co
     if constexpr (Kind == DLetElementVars) {
       const int64_t at = ScalarSubscriptOffset(let->descriptor, let->type, let->number, let->count, let->subOff,
                                                let->subNumber);
-      if (!RunPure(*let->expr, v)) {
-        cs.pos = let->operands;
-        op_let_element();
-        return Follow(let, cs.pos);
-      }
+      v = RunPure(*let->expr);
       rt.storage.StoreNumElement(let->type, at, v);
     } else if constexpr (Kind == DLetInt32Pure) {
-      int32_t w;
-      if (wholeRoot ? !RunPureWhole(*let->expr, w) : !RunPure(*let->expr, v)) {
-        cs.pos = let->operands;
-        op_let();
-        return Follow(let, cs.pos);
-      }
-      if (!wholeRoot) w = Trunc32(v);
+      const int32_t w = wholeRoot ? RunPureWhole(*let->expr) : Trunc32(RunPure(*let->expr));
       std::memcpy(cell, &w, 4);
     } else {
-      if (!RunPure(*let->expr, v)) {
-        cs.pos = let->operands;
-        op_let();
-        return Follow(let, cs.pos);
-      }
+      v = RunPure(*let->expr);
       std::memcpy(cell, &v, 8);
     }
     BeginStatement(next->pos);
@@ -374,14 +360,11 @@ inline void EndActivation(const DStmt& s) {
 
 void SetResult0(const XExpr& x) {
   FunctionResults& fr = rt.results;
-  if (x.pure && x.depth >= 1) {
-    double v;
-    if (RunPure(x, v)) {
-      fr.num[0] = v;
-      fr.isText0 = false;
-      rt.code.pos = x.end;
-      return;
-    }
+  if (x.tree && x.depth >= 1) {
+    fr.num[0] = RunPure(x);
+    fr.isText0 = false;
+    rt.code.pos = x.end;
+    return;
   }
   SetResult0InFull(x);
 }
@@ -425,15 +408,15 @@ inline void RunFrom(DStmt* s) {
   CodeStream& cs = rt.code;
   Storage& st = rt.storage;
   for (;;) {
-    if (s->kind == DEndOfStream) {
+    if (s->kind == DEndOfStream) [[unlikely]] {
       cs.pos = s->pos < cs.size ? s->pos + 1 : s->pos;
       return;
     }
     // The one place where every decoded statement starts.
     BeginStatement(s->pos);
     switch (s->kind) {
-      case DEndOfStream:
-        return;
+      default:  // DEndOfStream, seen above
+        __builtin_unreachable();
       case DHandler:
         cs.pos = s->operands;
         if (s->handler && s->handler()) return;
@@ -450,12 +433,7 @@ inline void RunFrom(DStmt* s) {
         st.StoreNumScalar(s->type, s->number, RunNumber(*s->expr));
         break;
       case DLetDoublePure: {
-        double v;
-        if (!RunPure(*s->expr, v)) {
-          cs.pos = s->operands;
-          op_let();
-          break;
-        }
+        const double v = RunPure(*s->expr);
         std::vector<uint8_t>& pool = st.numScalars[kDouble];
         const size_t off = static_cast<size_t>(s->number) * 8;
         if (off + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, s->number);
@@ -466,14 +444,11 @@ inline void RunFrom(DStmt* s) {
       case DLetInt32Pure: {
         // A root with a whole-number form (and, or, xor) gives the integer
         // that the truncation of its value would give.
-        double v;
-        int32_t w;
         const bool whole = s->expr->tree->whole;
-        if (whole ? !RunPureWhole(*s->expr, w) : !RunPure(*s->expr, v)) {
-          cs.pos = s->operands;
-          op_let();
-          break;
-        }
+        double v = 0;
+        int32_t w = 0;
+        if (whole) w = RunPureWhole(*s->expr);
+        else v = RunPure(*s->expr);
         std::vector<uint8_t>& pool = st.numScalars[s->type];
         const size_t off = static_cast<size_t>(s->number) * 4;
         if (off + 4 > pool.size()) Storage::RaiseUndeclared(s->type, s->number);
@@ -483,45 +458,21 @@ inline void RunFrom(DStmt* s) {
         break;
       }
       case DLetPure: {
-        double v;
-        if (!RunPure(*s->expr, v)) {
-          cs.pos = s->operands;
-          op_let();
-          break;
-        }
-        st.StoreNumScalar(s->type, s->number, v);
+        st.StoreNumScalar(s->type, s->number, RunPure(*s->expr));
         cs.pos = s->after;
         break;
       }
       case DIfPure: {
-        bool holds;
-        if (!RunPureCondition(*s->expr, holds)) {
-          cs.pos = s->operands;
-          kw_if();
-          break;
-        }
-        cs.pos = holds ? s->after : s->target;
+        cs.pos = RunPureCondition(*s->expr) ? s->after : s->target;
         break;
       }
       case DLetElement: {
         double subs[kMaxDims];
-        for (int i = 0; i < s->count; ++i) {
-          if (!RunPure(*s->subs[i], subs[i])) {
-            cs.pos = s->operands;
-            op_let_element();
-            goto next;
-          }
-        }
+        for (int i = 0; i < s->count; ++i) subs[i] = RunPure(*s->subs[i]);
         const int64_t at = s->descriptor ? NumericElementOffset(s->descriptor, s->type, s->number, subs, s->count)
                                          : st.ElementIndex(s->type, s->number, subs, s->count);
         if (s->expr->pure) {
-          double v;
-          if (!RunPure(*s->expr, v)) {
-            cs.pos = s->operands;
-            op_let_element();
-            break;
-          }
-          st.StoreNumElement(s->type, at, v);
+          st.StoreNumElement(s->type, at, RunPure(*s->expr));
           cs.pos = s->expr->end;
           break;
         }
@@ -532,11 +483,7 @@ inline void RunFrom(DStmt* s) {
         const int64_t at = ScalarSubscriptOffset(s->descriptor, s->type, s->number, s->count, s->subOff, s->subNumber);
         double v;
         if (s->expr->pure) {
-          if (!RunPure(*s->expr, v)) {
-            cs.pos = s->operands;
-            op_let_element();
-            break;
-          }
+          v = RunPure(*s->expr);
           cs.pos = s->expr->end;
         } else {
           v = RunNumber(*s->expr);
@@ -596,7 +543,6 @@ inline void RunFrom(DStmt* s) {
         EndActivation(*s);
         return;
     }
-  next:
     s = Follow(s, cs.pos);
   }
 }

@@ -36,9 +36,11 @@ struct StagingLevel {
 
 void RaiseUnbalancedFrames() { RaiseDamaged("a body ended more often than it was entered (frame depth below 0)"); }
 
+void RaiseNoFrame() { RaiseDamaged("parameter used outside any call frame"); }
+
 int32_t CurrentFrame() {
   int32_t f = rt.frames.depth - 1;
-  if (f < 0) RaiseDamaged("parameter used outside any call frame");
+  if (f < 0) RaiseNoFrame();
   return f;
 }
 

@@ -66,6 +66,7 @@ inline void ExitSubFrame() {
 
 // The frame of the running body; raises when no body is running.
 int32_t CurrentFrame();
+[[noreturn]] void RaiseNoFrame();
 // Checks a parameter slot number read from the stream.
 void CheckSlot(int slot);
 

@@ -245,9 +245,15 @@ done:
   x.end = p;
   x.depth = n;
   x.pure = true;
-  for (const XInstr& i : x.code)
+  bool tree = x.depth >= 1;
+  for (const XInstr& i : x.code) {
     if (i.code == XHand || i.code == XCall) x.pure = false;
-  if (x.pure) x.tree = BuildTree(x);
+    // A call in a tree gives a number and returns to the byte after its
+    // arguments, which needs no check.
+    if (i.code == XHand || (i.code == XCall && (!i.argsDecoded || i.markAfter || i.a == 0 || i.a == 9)))
+      tree = false;
+  }
+  if (x.pure || tree) x.tree = BuildTree(x);
   gInstructions += x.code.size();
   return &x;
 }
@@ -301,8 +307,7 @@ inline double Checked(double r, double a, double b) {
   case XElem: {                                                                     \
     double subs[kMaxDims];                                                          \
     const XExpr* const* sx = x.subs.data() + ip->first;                             \
-    for (int s = 0; s < ip->b; ++s)                                                 \
-      if (!RunPure(*sx[s], subs[s])) HAND;                                          \
+    for (int s = 0; s < ip->b; ++s) subs[s] = RunPure(*sx[s]);                      \
     Storage& st = rt.storage;                                                       \
     num[n] = st.LoadNumElement(ip->a, st.ElementIndex(ip->a, ip->number, subs, ip->b)); \
     ++n;                                                                            \
@@ -345,8 +350,6 @@ inline double Checked(double r, double a, double b) {
   case XMulVI: { const double b = LoadScalar<kInt32>(*ip); num[n - 1] = Checked(num[n - 1] * b, num[n - 1], b); continue; }
 
 
-// A node throws PureFallback when a value met at run time needs the byte
-// path (a zero divisor, a parameter outside any frame); RunPure catches it.
 
 // kPar: a numeric parameter of a 32-bit kind (3, 5: rounded) or of a
 // floating kind (6, 7); its slot in `number`, 1 in `off` for a floating one.
@@ -361,7 +364,7 @@ constexpr int kRightModes = 7;  // right operands
 // frame. A frame within Frames::room lies inside the buffer; another (or
 // no frame at all) takes the checked read.
 [[gnu::noinline]] double ParamSlotOutsideRoom(int32_t f, int slot) {
-  if (f < 0) throw PureFallback{};
+  if (f < 0) RaiseNoFrame();
   const size_t s = SlotIndex(f, slot);
   const std::vector<double>& args = rt.frames.numericArgs;
   return s < args.size() ? args[s] : 0.0;
@@ -410,7 +413,7 @@ inline double Apply(double a, double b) {
     case 1: return Checked(a - b, a, b);
     case 2: return Checked(a * b, a, b);
     case 3:
-      if (b == 0) throw PureFallback{};
+      if (b == 0) [[unlikely]] RaiseDivisionByZero(a);
       return Checked(a / b, a, b);
     case 4: return a == b ? -1.0 : 0.0;
     case 5: return a != b ? -1.0 : 0.0;
@@ -497,6 +500,26 @@ const NodeFn kBinary[kTreeOps][kModes][kRightModes] = {
     TAILRUN_ROW(Binary, 12), TAILRUN_ROW(Binary, 13)};
 #undef TAILRUN_ROW
 #undef TAILRUN_MODES
+
+// A program function with decoded arguments and a numeric result (result
+// type a, b arguments, the body at off[0], the position after the argument
+// list in off[1]): the arguments as the byte path reads them, every value
+// first, then the frame slots. EntryInImage: the body's entry lies in the
+// image.
+template <bool EntryInImage>
+TAILRUN_NODE_CALL NodeValue CallNode(const TNode* t) {
+  if (rt.frames.depth < 0) RaiseUnbalancedFrames();
+  if (t->b == 1) {
+    // One value: it stays in a register on its way to the slot.
+    const double v = Unbox(t->list[0]->fn(t->list[0]));
+    CallDecodedBody<EntryInImage>(&v, 1, t->off[1], t->off[0], t->body);
+  } else {
+    double args[kSlotsPerFrame];
+    for (int k = 0; k < t->b; ++k) args[k] = Unbox(t->list[k]->fn(t->list[k]));
+    CallDecodedBody<EntryInImage>(args, t->b, t->off[1], t->off[0], t->body);
+  }
+  return Box(rt.results.num[0]);
+}
 
 template <uint8_t T>
 TAILRUN_NODE_CALL NodeValue LoadNode(const TNode* t) {
@@ -745,6 +768,19 @@ const TNode* BuildTree(const XExpr& x) {
         binary(k % 3, a, b);
         break;
       }
+      case XCall: {
+        const bool inImage = uint64_t{i.address} + 4 <= rt.code.size;
+        TNode& t = NewNode(inImage ? &CallNode<true> : &CallNode<false>);
+        t.a = i.a;
+        t.b = i.b;
+        t.off[0] = i.address;
+        t.off[1] = i.next;
+        std::vector<const TNode*>& l = gLists.emplace_back();
+        for (int k = 0; k < i.b; ++k) l.push_back(x.subs[i.first + k]->tree);
+        t.list = l.data();
+        sub(&t);
+        break;
+      }
       case XEnd:
         break;
       default: {  // XAdd .. XMod
@@ -775,6 +811,11 @@ const TNode* BuildTree(const XExpr& x) {
 uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
   if (platform::StackNearlyExhausted()) RaiseStackOverflow();
   CodeStream& cs = rt.code;
+  if (x.tree && x.depth >= 1) {
+    numOut = RunPure(x);
+    cs.pos = x.end;
+    return 0;
+  }
   double num[kNumStackSize + 1];
   num[0] = 0.0;  // the full loop reads entry 0 as the result even when it was popped
   int n = 0;
@@ -797,13 +838,11 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
           const XExpr* const* ax = x.subs.data() + ip->first;
           if (ip->b == 1) {
             // One value: it stays in a register on its way to the slot.
-            double v;
-            if (!RunPure(*ax[0], v)) goto hand;
+            const double v = RunPure(*ax[0]);
             CallDecodedBody(&v, 1, ip->next, ip->address, ip->body);
           } else {
             double args[kSlotsPerFrame];
-            for (int k = 0; k < ip->b; ++k)
-              if (!RunPure(*ax[k], args[k])) goto hand;
+            for (int k = 0; k < ip->b; ++k) args[k] = RunPure(*ax[k]);
             CallDecodedBody(args, ip->b, ip->next, ip->address, ip->body);
           }
         } else {

@@ -82,6 +82,7 @@ struct TNode {
   int16_t array = 0;                       // element: the array number
   const TNode* const* list = nullptr;      // element subscripts; sequence members
   const void* descriptor = nullptr;        // element: the array's descriptor (its place is fixed)
+  mutable void* body = nullptr;            // call: the body's first statement record, once entered
 };
 
 struct XInstr {
@@ -105,8 +106,11 @@ struct XExpr {
   std::vector<const XExpr*> subs;  // subscripts and arguments, in stream order
   uint32_t end = 0;                // the position after the expression when nothing hands over
   int depth = 0;                   // numbers pending at the end
-  bool pure = false;               // no call and no hand-over in the code: RunPure evaluates it
-  const TNode* tree = nullptr;     // pure expressions: the tree RunPure calls
+  bool pure = false;               // no call and no hand-over in the code
+  // The tree RunPure calls: for pure expressions, and for those whose calls
+  // are all numeric program functions with decoded arguments (and no
+  // continuation mark after them), nothing handed over, a number at the end.
+  const TNode* tree = nullptr;
 };
 
 // The decoded expression at position pos (decoded at the first call; kept
@@ -125,38 +129,17 @@ inline double RunNumber(const XExpr& x) {
   RunExpression(x, n, nullptr);
   return n;
 }
-// Evaluates a sub-expression (a subscript or an argument: no calls, no
-// hand-over in its code). Returns false, with nothing changed, when a value
-// met at run time needs the byte path (a zero divisor, a parameter outside
-// any frame); the caller then hands the whole construct over.
-// (The nodes throw PureFallback for those values.)
-struct PureFallback {};
-inline bool RunPure(const XExpr& x, double& out) {
-  try {
-    out = Unbox(x.tree->fn(x.tree));
-    return true;
-  } catch (const PureFallback&) {
-    return false;
-  }
-}
+// Evaluates an expression that has a tree (a pure one: a subscript, an
+// argument, a pure root; or a tree with calls). The nodes raise what the byte
+// reading raises for the values they meet (a zero divisor, a parameter
+// outside any frame); the error names the statement, as on the byte path.
+inline double RunPure(const XExpr& x) { return Unbox(x.tree->fn(x.tree)); }
 // The same for a condition: whether the value is nonzero.
-inline bool RunPureCondition(const XExpr& x, bool& out) {
-  try {
-    out = x.tree->test ? x.tree->test(x.tree) : Unbox(x.tree->fn(x.tree)) != 0;
-    return true;
-  } catch (const PureFallback&) {
-    return false;
-  }
+inline bool RunPureCondition(const XExpr& x) {
+  return x.tree->test ? x.tree->test(x.tree) : Unbox(x.tree->fn(x.tree)) != 0;
 }
 // The same for a root with a whole-number form (tree->whole set).
-inline bool RunPureWhole(const XExpr& x, int32_t& out) {
-  try {
-    out = x.tree->whole(x.tree);
-    return true;
-  } catch (const PureFallback&) {
-    return false;
-  }
-}
+inline int32_t RunPureWhole(const XExpr& x) { return x.tree->whole(x.tree); }
 // The byte position of an element as Storage::ElementIndex works it out,
 // in 32-bit arithmetic: false when a step overflows (the 64-bit computation
 // then decides). On a 32-bit machine the element readers take it first:

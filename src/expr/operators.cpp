@@ -94,6 +94,11 @@ int32_t ModInverse(int32_t a, int32_t b) {
   return -1;
 }
 
+void RaiseDivisionByZero(double dividend) {
+  if (dividend == 0 || std::isnan(dividend)) RaiseInvalidOp();
+  RaiseZeroDivide();
+}
+
 namespace {
 
 // Pops b for a numeric binary operator. Returns false when only one number
@@ -105,10 +110,7 @@ inline bool PopNumeric(Eval& e) {
 }
 
 void NumericDivide(Eval& e, double& a, double b) {
-  if (b == 0) {
-    if (a == 0 || std::isnan(a)) RaiseInvalidOp();
-    RaiseZeroDivide();
-  }
+  if (b == 0) RaiseDivisionByZero(a);
   double r = a / b;
   if (!std::isfinite(r)) CheckArithmetic(r, a, b);
   a = r;

@@ -54,6 +54,9 @@ void RemoveOccurrences(std::string& a, const std::string& b);
 // The power rule: repeated squaring for integral exponents within 32 bits,
 // e^(b ln a) otherwise.
 double Power(double a, double b);
+// A numeric division by zero: the invalid operation when the dividend is 0
+// or not a number, else the division by zero.
+[[noreturn]] void RaiseDivisionByZero(double dividend);
 
 // The multiplicative inverse of a modulo b by downward search.
 int32_t ModInverse(int32_t a, int32_t b);

@@ -10,8 +10,10 @@
 
 #include "exec/decoded_exec.h"
 #include "exec/executor.h"
+#include "runtime/image_loader.h"
 #include "expr/decoded_expr.h"
 #include "test_bytes.h"
+#include "../../tools/tailasm/assembler.h"
 
 namespace tailrun::test {
 namespace {
@@ -27,10 +29,9 @@ struct Outcome {
   std::string doubles, ints;  // the pools of codes 7 and 3
 };
 
-Outcome RunOn(bool decoded, Bytes b) {
-  b.U8(0xFF);
+// Runs the code (already loaded) on one path.
+Outcome RunLoaded(bool decoded) {
   SetDecodedPath(decoded);
-  Load(b);
   Outcome o;
   try {
     StatementExecutor();
@@ -46,16 +47,32 @@ Outcome RunOn(bool decoded, Bytes b) {
   return o;
 }
 
+Outcome RunOn(bool decoded, Bytes b) {
+  b.U8(0xFF);
+  Load(b);
+  return RunLoaded(decoded);
+}
+
+// The same for an assembled program.
+Outcome RunTasmOn(bool decoded, const std::string& text) {
+  InitRuntime();
+  rt.code.Assign(tailasm::AssembleText(text, "t.tasm", ""));
+  IndexProgramImage();
+  return RunLoaded(decoded);
+}
+
 // Runs on both paths; returns the decoded path's outcome after checking
 // that the byte path gives the same.
-Outcome RunBoth(const Bytes& b, const char* what) {
-  Outcome dec = RunOn(true, b);
-  Outcome byte = RunOn(false, b);
+Outcome Compare(const Outcome& dec, const Outcome& byte, const char* what) {
   EXPECT_EQ(dec.error, byte.error) << what;
   EXPECT_EQ(dec.position, byte.position) << what;
   EXPECT_EQ(dec.doubles, byte.doubles) << what;
   EXPECT_EQ(dec.ints, byte.ints) << what;
   return dec;
+}
+Outcome RunBoth(const Bytes& b, const char* what) { return Compare(RunOn(true, b), RunOn(false, b), what); }
+Outcome RunTasmBoth(const std::string& text, const char* what) {
+  return Compare(RunTasmOn(true, text), RunTasmOn(false, text), what);
 }
 
 double Dbl(const Outcome& o, int number) {
@@ -307,6 +324,50 @@ TEST(Decoded, JumpIntoTheMiddleOfADecodedStatement) {
   Outcome o = RunBoth(b, "jump into a literal");
   EXPECT_TRUE(o.error.empty()) << o.error;
   EXPECT_EQ(Dbl(o, 1), 5.0);
+}
+
+TEST(Decoded, CallsInsideExpressions) {
+  // Program functions called from within a numeric expression: the values
+  // around a call are read in the order the byte path reads them, a call's
+  // side effects happen once also when the expression fails after it, and
+  // function results that may be text stay with the general evaluation.
+  const std::string subs =
+      ".sub fib\n if (p3.0 < 2) recurse\n result (p3.0)\n exit_sub\nrecurse:\n"
+      " result ([callf 3 fib (k3 (p3.0 - 1))] + [callf 3 fib (k3 (p3.0 - 2))])\n end_sub\n.endsub\n"
+      ".sub bump\n let 7 1 (v7.1 + 1)\n result (v7.1 * p7.0)\n end_sub\n.endsub\n"
+      ".sub pair\n result (p7.0 * 10 + p7.1)\n end_sub\n.endsub\n"
+      ".sub grow\n dim 0 1 7 40\n result (3)\n end_sub\n.endsub\n"
+      ".sub name\n result (\"x\")\n end_sub\n.endsub\n"
+      ".sub either\n result (p7.0 * 2)\n end_sub\n.endsub\n";
+  const std::string head = subs + ".main\ndim 0 1 7 3\ndim 0 1 3 2\ndim 0 3 {(3)} 7 0\n";
+  struct Case {
+    const char* what;
+    const char* body;
+    bool fails;
+  } cases[] = {
+      {"recursion", "let 7 0 ([callf 3 fib (k3 (15))])", false},
+      {"reads around calls", "let 7 1 (5)\nlet 7 0 (v7.1 * 100 + [callf 7 bump (k7 (1))] * 10 + v7.1)", false},
+      {"two arguments", "let 7 0 ([callf 7 pair (k7 (v7.1 + 2), k7 (3))] - [callf 7 pair (k7 (1), k7 (2))])", false},
+      {"into a 32-bit variable", "let 3 0 ([callf 7 bump (k7 (2.5))] + 0.5)", false},
+      {"into an element", "let_element 7 0 1 (2) ([callf 7 bump (k7 (3))] + v7.1)", false},
+      {"a pool grown by the call", "let 7 0 ([callf 7 grow ()] + v7.30)", false},
+      {"a condition", "let 7 1 (0)\nagain:\nif ([callf 7 bump (k7 (1))] >= 4) done\ngoto again\ndone:\nlet 7 2 (v7.1)", false},
+      {"a variant function", "let 7 0 ([callf 9 either (k7 (4))] + 1)", false},
+      {"a text function", "let 7 0 ([callf 0 name ()] + 1)", false},
+      {"division by zero after a call", "let 7 0 ([callf 7 bump (k7 (1))] / v7.2)", true},
+      {"zero by zero after a call", "let 7 1 (-1)\nlet 7 0 ([callf 7 bump (k7 (1))] / v7.2)", true},
+      {"parameter outside a frame after a call", "let 7 0 ([callf 7 bump (k7 (1))] + p7.0)", true},
+      {"argument outside a frame after a call",
+       "let 7 0 ([callf 7 bump (k7 (1))] + [callf 7 bump (k7 (p7.0))])", true},
+      {"a body outside the image", "let 7 0 ([callf 7 bump (k7 (1))] + [callf 7 99999999 (k7 (1))])", true},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunTasmBoth(head + c.body + "\n", c.what);
+    EXPECT_EQ(!o.error.empty(), c.fails) << c.what << ": " << o.error;
+  }
+  EXPECT_EQ(Dbl(RunTasmOn(true, head + "let 7 0 ([callf 3 fib (k3 (15))])\n"), 0), 610.0);
+  // The call ran once before the division failed.
+  EXPECT_EQ(Dbl(RunTasmOn(true, head + "let 7 0 ([callf 7 bump (k7 (1))] / v7.2)\n"), 1), 1.0);
 }
 
 TEST(Decoded, ANewImageIsDecodedAfresh) {
