@@ -1,5 +1,6 @@
 #include "expr/decoded_expr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -253,7 +254,15 @@ done:
     if (i.code == XHand || (i.code == XCall && (!i.argsDecoded || i.markAfter || i.a == 0 || i.a == 9)))
       tree = false;
   }
-  if (x.pure || tree) x.tree = BuildTree(x);
+  if (x.pure || tree) {
+    x.tree = BuildTree(x);
+    // Too deep for a tree: a sub-expression stays with the byte path, any
+    // other runs through the instruction loop.
+    if (!x.tree) {
+      if (pure) return fail();
+      x.pure = false;
+    }
+  }
   gInstructions += x.code.size();
   return &x;
 }
@@ -596,6 +605,7 @@ TAILRUN_NODE_CALL NodeValue SequenceNode(const TNode* t) {
 
 struct Opnd {
   int mode = kConst;
+  int depth = 0;  // the levels of nodes it stands for (0: an operand read in place)
   const TNode* node = nullptr;
   uint32_t off = 0;
   int16_t number = 0;
@@ -638,12 +648,22 @@ void SetOperand(TNode& t, int side, const Opnd& o) {
   t.k[side] = o.k;
 }
 
+// The nodes of a tree call one another: a tree is built only up to this
+// many levels, so that its evaluation stays within the stack's reserve (the
+// stack is checked where calls enter bodies, not at every node). Nested
+// subscripts and arguments are trees of their own, at most kMaxNesting deep.
+// A deeper expression runs through the instruction loop.
+constexpr int kMaxTreeDepth = 256;
+
 const TNode* BuildTree(const XExpr& x) {
   std::vector<Opnd> st;
-  auto sub = [&](const TNode* node) {
+  int deepest = 0;
+  auto sub = [&](const TNode* node, int depth = 1) {
     Opnd o;
     o.mode = kSub;
     o.node = node;
+    o.depth = depth;
+    deepest = std::max(deepest, depth);
     st.push_back(o);
   };
   auto binary = [&](int op, Opnd a, Opnd b) {
@@ -658,6 +678,7 @@ const TNode* BuildTree(const XExpr& x) {
     if (a.mode == kDblK || a.mode == kI32K) {
       a.node = Materialize(a);
       a.mode = kSub;
+      a.depth = 1;
     }
     if (op >= 10 && op <= 12 && b.mode == kConst) {
       // and, or, xor: a constant in range is rounded here, once; any other
@@ -667,6 +688,7 @@ const TNode* BuildTree(const XExpr& x) {
       } else {
         b.node = Materialize(b);
         b.mode = kSub;
+        b.depth = 1;
       }
     }
     TNode& t = NewNode(kBinary[op][a.mode][b.mode]);
@@ -674,7 +696,7 @@ const TNode* BuildTree(const XExpr& x) {
     if (op >= 10 && op <= 12) t.whole = kBitwise[op - 10][a.mode][b.mode];
     SetOperand(t, 0, a);
     SetOperand(t, 1, b);
-    sub(&t);
+    sub(&t, 1 + std::max(a.depth, b.depth));
   };
   for (const XInstr& i : x.code) {
     switch (i.code) {
@@ -748,11 +770,12 @@ const TNode* BuildTree(const XExpr& x) {
         break;
       }
       case XNeg: {
+        const int depth = st.back().depth;
         const TNode* a = Materialize(st.back());
         st.pop_back();
         TNode& t = NewNode(&NegNode);
         t.c[0] = a;
-        sub(&t);
+        sub(&t, 2 + depth);
         break;
       }
       case XAddK: case XSubK: case XMulK: case XAddVD: case XSubVD: case XMulVD:
@@ -793,6 +816,7 @@ const TNode* BuildTree(const XExpr& x) {
       }
     }
   }
+  if (deepest >= kMaxTreeDepth) return nullptr;
   if (st.empty()) {
     Opnd zero;
     return Materialize(zero);

@@ -370,6 +370,40 @@ TEST(Decoded, CallsInsideExpressions) {
   EXPECT_EQ(Dbl(RunTasmOn(true, head + "let 7 0 ([callf 7 bump (k7 (1))] / v7.2)\n"), 1), 1.0);
 }
 
+TEST(Decoded, LongExpressionsNeedNoDeepStack) {
+  // v7.1 - v7.1 - ... (and with negations in between): far more operators
+  // than a tree of nested node calls may take; the decoded form evaluates
+  // them without nesting, as a let, a subscript and a call argument, and
+  // with a call in the expression.
+  constexpr int kTerms = 200000;
+  Bytes chain, negated;
+  chain.Var(7, 1);
+  negated.Var(7, 1);
+  for (int i = 1; i < kTerms; ++i) {
+    chain.Var(7, 1).Op(55);
+    negated.Var(7, 1).Op(55).Op(73);
+  }
+  Bytes b = DimScalar(7, 0).Raw(DimScalar(7, 1)).Raw(DimScalar(7, 2));
+  b.Raw(Kw(0)).Raw({0, 3}).Raw(Bytes().ENum(3)).U8(0).U8(11).U8(7).I16(0);
+  b.Raw(Let(7, 1, Bytes().ENum(1)));
+  b.Raw(Let(7, 0, Bytes().Raw(chain).End()));
+  b.Raw(Let(7, 2, Bytes().Raw(negated).End()));
+  // a7.0[v7.1 - ... + 200000] = 5
+  b.Raw(LetElement(7, 0, Bytes().Raw(chain).Num(kTerms).Op(54).End(), Bytes().ENum(5)));
+  const Outcome o = RunBoth(b, "long expressions");
+  EXPECT_TRUE(o.error.empty()) << o.error;
+  EXPECT_EQ(Dbl(o, 0), 2.0 - kTerms);
+  std::string terms = "v7.1";
+  for (int i = 1; i < kTerms; ++i) terms += " - v7.1";
+  const std::string program = ".sub id\n result (p7.0)\n end_sub\n.endsub\n.main\ndim 0 1 7 2\nlet 7 1 (1)\n"
+                              "let 7 0 ([callf 7 id (k7 (1))] - " + terms + ")\n"
+                              "let 7 2 ([callf 7 id (k7 (" + terms + "))])\n";
+  const Outcome c = RunTasmBoth(program, "long expressions with calls");
+  EXPECT_TRUE(c.error.empty()) << c.error;
+  EXPECT_EQ(Dbl(c, 0), 1.0 - kTerms);
+  EXPECT_EQ(Dbl(c, 2), 2.0 - kTerms);
+}
+
 TEST(Decoded, ANewImageIsDecodedAfresh) {
   // The same positions hold different statements in two images.
   Bytes a = DimScalar(7, 0).Raw(Let(7, 0, Bytes().ENum(1)));
