@@ -45,6 +45,9 @@ inline int32_t Read32(const uint8_t* p) {
 }
 
 const TNode* BuildTree(const XExpr& x);
+// The node of a call with decoded arguments (i's result type, count,
+// address and next position set).
+const TNode* NewCallNode(const XInstr& i, const XExpr* const* args);
 
 // Decodes from pos. A pure decoding (nesting > 0) fails at the first token
 // that would hand over or call; the others record the hand-over.
@@ -182,7 +185,6 @@ XExpr* Decode(uint32_t pos, int nesting) {
         i.a = d[p];
         i.b = d[p + 1];
         i.address = static_cast<uint32_t>(Read32(d + p + 2));
-        i.first = static_cast<uint32_t>(x.subs.size());
         // Number arguments whose expressions decode purely are read here;
         // any other list is read by the byte path at every call.
         uint32_t q = p + 6;
@@ -202,7 +204,7 @@ XExpr* Decode(uint32_t pos, int nesting) {
         x.code.back().argsDecoded = 1;
         x.code.back().next = q;
         x.code.back().markAfter = q < size && d[q] == kContinueMark;
-        for (int k = 0; k < x.code.back().b; ++k) x.subs.push_back(args[k]);
+        x.code.back().call = NewCallNode(x.code.back(), args);
         p = q;
         ++n;
         break;
@@ -446,19 +448,19 @@ inline double Apply(double a, double b) {
 template <int OP, int L, int R>
 TAILRUN_NODE_CALL int32_t Bitwise(const TNode* t) {
   const double a = Operand<L>(t, 0);
-  int32_t y;
+  int32_t x, y;
   if constexpr (R == kConst) {
     // The constant was rounded when the tree was built (BuildTree keeps
     // this form for constants in range only).
-    const int32_t x = Round32(a);
+    x = Round32(a);
     y = static_cast<int32_t>(t->off[1]);
-    return OP == 10 ? x & y : OP == 11 ? x | y : x ^ y;
   } else {
+    // Both operands are evaluated before either is rounded.
     const double b = Operand<R>(t, 1);
-    const int32_t x = Round32(a);
+    x = Round32(a);
     y = Round32(b);
-    return OP == 10 ? x & y : OP == 11 ? x | y : x ^ y;
   }
+  return OP == 10 ? x & y : OP == 11 ? x | y : x ^ y;
 }
 
 template <int OP, int L, int R>
@@ -616,6 +618,19 @@ TNode& NewNode(NodeFn fn) {
   TNode& t = gNodes.emplace_back();
   t.fn = fn;
   return t;
+}
+
+const TNode* NewCallNode(const XInstr& i, const XExpr* const* args) {
+  const bool inImage = uint64_t{i.address} + 4 <= rt.code.size;
+  TNode& t = NewNode(inImage ? &CallNode<true> : &CallNode<false>);
+  t.a = i.a;
+  t.b = i.b;
+  t.off[0] = i.address;
+  t.off[1] = i.next;
+  std::vector<const TNode*>& l = gLists.emplace_back();
+  for (int k = 0; k < i.b; ++k) l.push_back(args[k]->tree);
+  t.list = l.data();
+  return &t;
 }
 
 const TNode* Materialize(const Opnd& o) {
@@ -791,19 +806,9 @@ const TNode* BuildTree(const XExpr& x) {
         binary(k % 3, a, b);
         break;
       }
-      case XCall: {
-        const bool inImage = uint64_t{i.address} + 4 <= rt.code.size;
-        TNode& t = NewNode(inImage ? &CallNode<true> : &CallNode<false>);
-        t.a = i.a;
-        t.b = i.b;
-        t.off[0] = i.address;
-        t.off[1] = i.next;
-        std::vector<const TNode*>& l = gLists.emplace_back();
-        for (int k = 0; k < i.b; ++k) l.push_back(x.subs[i.first + k]->tree);
-        t.list = l.data();
-        sub(&t);
+      case XCall:
+        sub(i.call);
         break;
-      }
       case XEnd:
         break;
       default: {  // XAdd .. XMod
@@ -856,19 +861,7 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
         goto hand;
       case XCall: {
         if (ip->argsDecoded) {
-          // The argument list as the byte path reads it: every value first,
-          // then the frame slots.
-          if (rt.frames.depth < 0) RaiseUnbalancedFrames();
-          const XExpr* const* ax = x.subs.data() + ip->first;
-          if (ip->b == 1) {
-            // One value: it stays in a register on its way to the slot.
-            const double v = RunPure(*ax[0]);
-            CallDecodedBody(&v, 1, ip->next, ip->address, ip->body);
-          } else {
-            double args[kSlotsPerFrame];
-            for (int k = 0; k < ip->b; ++k) args[k] = RunPure(*ax[k]);
-            CallDecodedBody(args, ip->b, ip->next, ip->address, ip->body);
-          }
+          ip->call->fn(ip->call);
         } else {
           cs.pos = ip->at + 7;
           ReadArguments(ip->b);

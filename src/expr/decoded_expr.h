@@ -94,16 +94,17 @@ struct XInstr {
   int16_t number = 0;
   uint32_t at = 0;          // position of the token (XEnd: of the byte after the expression)
   uint32_t next = 0;        // XCall: the position after the argument list
-  uint32_t first = 0;       // XElem, XCall: index of the first sub-expression
+  uint32_t first = 0;       // XElem: index of the first subscript in subs
   uint32_t address = 0;     // XCall
   double k = 0;             // XConst and the fused constant forms
   uint32_t off = 0;         // variables: the byte offset in their pool
-  mutable void* body = nullptr;  // XCall: the body's first statement record, once entered
+  const TNode* call = nullptr;  // XCall with decoded arguments: the call's node (CallNode)
+  mutable void* body = nullptr;  // XCall read by the byte path: the body's first record, once entered
 };
 
 struct XExpr {
   std::vector<XInstr> code;
-  std::vector<const XExpr*> subs;  // subscripts and arguments, in stream order
+  std::vector<const XExpr*> subs;  // subscripts, in stream order
   uint32_t end = 0;                // the position after the expression when nothing hands over
   int depth = 0;                   // numbers pending at the end
   bool pure = false;               // no call and no hand-over in the code
