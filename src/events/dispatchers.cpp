@@ -43,22 +43,19 @@ constexpr uint8_t kComboBoxType = 42;
 constexpr uint8_t kFormType = 30;
 
 constexpr const char* kEventNames[] = {
-    "OnClick",      "OnDblClick",    "OnChange",      "OnResize",        "OnClose",       "OnShow",
-    "OnPaint",      "OnTimer",       "OnMoved",       "OnApply",         "OnStartDrag",   "OnEndDrag",
-    "OnObjectMove", "OnMouseDown",   "OnMouseMove",   "OnMouseUp",       "OnKeyPress",    "OnKeyDown",
-    "OnKeyUp",      "OnMeasureItem", "OnDrawItem",    "OnDrawSection",   "OnSectionClick", "OnSectionResize",
-    "OnSectionTrack", "OnScroll",
+#define TAILRUN_EVENT_NAME(kind) "On" #kind,
+    TAILRUN_EVENT_KINDS(TAILRUN_EVENT_NAME)
+#undef TAILRUN_EVENT_NAME
 };
-static_assert(std::size(kEventNames) == static_cast<size_t>(EventKind::Scroll) + 1);
 
 // The handler of one type for the sender, or 0. With events traced, the
 // event found is what the next handler run names ("form 0.OnClick", the
 // type's mnemonic and the object's index).
 int32_t Lookup(uint8_t type, TComponent* sender, EventKind event, int32_t& index) {
-  HandlerLookup lookup = gLookups[type];
-  if (lookup == nullptr || sender == nullptr) return 0;
+  if (sender == nullptr) return 0;
   index = 0;
-  int32_t position = lookup(sender, event, index);
+  HandlerLookup lookup = gLookups[type];
+  int32_t position = lookup ? lookup(sender, event, index) : ObjectEventHandler(type, *sender, event, index);
   if (gTraceEvents && position != 0) [[unlikely]]
     SetTracedEvent(std::string(TypeInfo(type).mnemonic ? TypeInfo(type).mnemonic : "object") + " " +
                    std::to_string(index) + "." + kEventNames[static_cast<size_t>(event)]);

@@ -4,10 +4,11 @@
 // handler position for the event, it writes the event's values into the
 // next call frame and runs the handler (errors inside are swallowed).
 //
-// Families register one HandlerLookup per object type; a type without a
-// lookup is skipped, so a dispatcher serves a type as soon as its family
-// is linked in.
+// The handler positions come from the objects' event slots, which the
+// families' EVENT rows fill (objects/object_model.h); a test may put a
+// lookup of its own in place of a type's slots.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,15 +16,28 @@
 
 namespace tailrun {
 
-enum class EventKind : uint8_t {
-  Click, DblClick, Change, Resize, Close, Show, Paint, Timer, Moved, Apply, StartDrag, EndDrag, ObjectMove,
-  MouseDown, MouseMove, MouseUp, KeyPress, KeyDown, KeyUp, MeasureItem, DrawItem, DrawSection, SectionClick,
-  SectionResize, SectionTrack, Scroll,
-};
+// The events a handler can be bound to, in the order of their numbers.
+#define TAILRUN_EVENT_KINDS(X)                                                                          \
+  X(Click) X(DblClick) X(Change) X(Resize) X(Close) X(Show) X(Paint) X(Timer) X(Moved) X(Apply)         \
+  X(StartDrag) X(EndDrag) X(ObjectMove) X(MouseDown) X(MouseMove) X(MouseUp) X(KeyPress) X(KeyDown)    \
+  X(KeyUp) X(MeasureItem) X(DrawItem) X(DrawSection) X(SectionClick) X(SectionResize) X(SectionTrack)   \
+  X(Scroll)
 
-// When the sender is an object of the family's type, stores its index and
-// returns its handler position for the event (0 for none); returns 0 for a
-// sender of another type.
+enum class EventKind : uint8_t {
+#define TAILRUN_EVENT_ENUM(kind) kind,
+  TAILRUN_EVENT_KINDS(TAILRUN_EVENT_ENUM)
+#undef TAILRUN_EVENT_ENUM
+};
+inline constexpr size_t kEventKindCount = 0
+#define TAILRUN_EVENT_COUNT(kind) +1
+    TAILRUN_EVENT_KINDS(TAILRUN_EVENT_COUNT)
+#undef TAILRUN_EVENT_COUNT
+    ;
+
+// A lookup in place of a type's event slots (tests): when the sender is an
+// object of the type, stores its index and returns its handler position for
+// the event (0 for none); returns 0 for a sender of another type. A null
+// lookup gives the type back to its slots.
 using HandlerLookup = int32_t (*)(TComponent* sender, EventKind event, int32_t& index);
 void RegisterHandlerLookup(uint8_t type, HandlerLookup lookup);
 

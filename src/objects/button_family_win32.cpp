@@ -1,4 +1,4 @@
-// Glyph buttons (type 32): TBitBtn with ten handler slots and the message
+// Glyph buttons (type 32): TBitBtn with its event slots and the message
 // hook (the button's window handle first).
 #include <memory>
 
@@ -8,6 +8,7 @@
 #include "objects/canvas_bridge.h"
 #include "objects/canvas_ops.h"
 #include "objects/control_operands.h"
+#include "objects/control_selectors.h"
 #include "objects/font_family.h"
 #include "objects/object_model.h"
 #include "runtime/errors.h"
@@ -19,39 +20,19 @@ namespace tailrun {
 
 namespace {
 
-class TBitBtns : public TBitBtn, public ObjectInstance {
+class TBitBtns : public ControlWrapper<TBitBtn> {
  public:
-  int32_t WndProcSlot = 0, OnClickSlot = 0, OnStartDragSlot = 0, OnEndDragSlot = 0, OnMouseDownSlot = 0,
-          OnMouseUpSlot = 0, OnMouseMoveSlot = 0, OnKeyDownSlot = 0, OnKeyUpSlot = 0, OnKeyPressSlot = 0;
-  uint8_t cancelByte = 0, defaultByte = 0;
+  uint8_t cancelByte = 0, defaultByte = 0;  // Cancel and Default as written
 
  protected:
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-    MessageHook(WndProcSlot, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle_)), msg,
+    MessageHook(HookPosition, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle_)), msg,
                 static_cast<int32_t>(wp), static_cast<int32_t>(lp));
     return TBitBtn::WndProc(msg, wp, lp);
   }
 };
 
 TBitBtns& ButtonAt(int32_t index) { return InstanceAt<TBitBtns>(kObjButton, index); }
-
-int32_t ButtonLookup(TComponent* sender, EventKind event, int32_t& index) {
-  auto* b = dynamic_cast<TBitBtns*>(sender);
-  if (!b || b->Tag < 0 || static_cast<size_t>(b->Tag) >= ObjectCount(kObjButton) || &ButtonAt(b->Tag) != b) return 0;
-  index = b->Tag;
-  switch (event) {
-    case EventKind::Click: return b->OnClickSlot;
-    case EventKind::StartDrag: return b->OnStartDragSlot;
-    case EventKind::EndDrag: return b->OnEndDragSlot;
-    case EventKind::MouseDown: return b->OnMouseDownSlot;
-    case EventKind::MouseUp: return b->OnMouseUpSlot;
-    case EventKind::MouseMove: return b->OnMouseMoveSlot;
-    case EventKind::KeyDown: return b->OnKeyDownSlot;
-    case EventKind::KeyUp: return b->OnKeyUpSlot;
-    case EventKind::KeyPress: return b->OnKeyPressSlot;
-    default: return 0;
-  }
-}
 
 std::unique_ptr<ObjectInstance> CreateButton(int32_t index) {
   auto b = std::make_unique<TBitBtns>();
@@ -62,7 +43,6 @@ std::unique_ptr<ObjectInstance> CreateButton(int32_t index) {
   b->OnMouseDown = DispatchMouseDown;
   b->OnMouseMove = DispatchMouseMove;
   b->OnMouseUp = DispatchMouseUp;
-  RegisterHandlerLookup(kObjButton, ButtonLookup);
   return b;
 }
 
@@ -87,115 +67,82 @@ void AssignGlyph(TBitBtns& b) {
 
 extern const ObjectFamilyHooks kButtonHooks{.create = CreateButton, .fontOf = FontOfButton};
 
-void ButtonWriteSelector(const SelectorCall& c) {
+void ButtonWriteStartMove(const SelectorCall& c) {
+  SkipSeparator();
+  ButtonAt(c.index).StartMove();
+}
+
+void ButtonWriteModalResult(const SelectorCall& c) { ButtonAt(c.index).ModalResult = Trunc32(ArgNumber()); }
+
+// A standard kind makes the button a cancel or default button too.
+void ButtonWriteKind(const SelectorCall& c) {
   TBitBtns& b = ButtonAt(c.index);
-  switch (c.selector) {
-    case 0: b.SetCaption(ArgText()); b.Invalidate(); break;
-    case 1: b.SetLeft(ArgRounded()); break;
-    case 2: b.SetHeight(ArgRounded()); break;
-    case 3: b.OnClickSlot = ReadHandlerPosition(); break;
-    case 4: b.SetParent(ReadContainerOperand()); break;
-    case 5: b.SetTop(ArgRounded()); break;
-    case 6: b.SetWidth(ArgRounded()); break;
-    case 7:
-      if (TFont* font = ReadFontOperand()) b.Font.Assign(*font);
-      break;
-    case 8: b.OnStartDragSlot = ReadHandlerPosition(); b.DragMode = dmAutomatic; break;
-    case 9: b.OnEndDragSlot = ReadHandlerPosition(); break;
-    case 10: b.OnMouseDownSlot = ReadHandlerPosition(); break;
-    case 11: SkipSeparator(); b.StartMove(); break;
-    case 12: b.SetEnabled(ArgNonzeroBoolean()); break;
-    case 13: b.SetVisible(ArgNonzeroBoolean()); break;
-    case 14: b.ModalResult = Trunc32(ArgNumber()); break;
-    case 15: b.ShowHint = ArgNonzeroBoolean(); b.ParentShowHint = false; break;
-    case 16: b.Hint = ArgText(); break;
-    case 17: b.SetTabOrder(ArgRounded()); break;
-    case 18: {
-      int32_t v = ArgRounded();
-      if (v >= bkCustom && v <= bkAll) {
-        b.SetKind(static_cast<TBitBtnKind>(v));
-        b.cancelByte = b.Cancel ? 1 : b.cancelByte;
-        b.defaultByte = b.Default() ? 1 : b.defaultByte;
-      }
-      break;
-    }
-    case 19: b.SetSpacing(ArgRounded()); break;
-    case 20: {
-      int32_t v = ArgRounded();
-      if (v >= blGlyphLeft && v <= blGlyphBottom) b.SetLayout(static_cast<TButtonLayout>(v));
-      break;
-    }
-    case 21: b.SetNumGlyphs(ArgRounded()); break;
-    case 22: {
-      double n;
-      std::string path;
-      if (ExpressionEvaluator(n, path) == 1) {
-        if (!b.Glyph.LoadFromFile(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");
-        b.GlyphChanged();
-      } else {
-        AssignGlyph(b);
-      }
-      break;
-    }
-    case 23: {
-      uint8_t number = rt.code.U8();
-      std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));  // the position stays
-      b.Glyph.LoadFromMemory(bytes);
-      b.GlyphChanged();
-      break;
-    }
-    case 24: b.OnMouseMoveSlot = ReadHandlerPosition(); break;
-    case 25: b.OnMouseUpSlot = ReadHandlerPosition(); break;
-    case 26: b.Cursor = static_cast<int16_t>(ArgRounded()); break;
-    case 27: b.PopupMenu = ReadPopupMenuOperand(); break;
-    case 28: b.cancelByte = static_cast<uint8_t>(ArgRounded()); b.Cancel = b.cancelByte != 0; break;
-    case 29: b.defaultByte = ArgRoundedBoolean(); b.SetDefault(b.defaultByte != 0); break;
-    case 31: b.WndProcSlot = ReadHandlerPosition(); break;
-    case 32: {
-      int32_t v = ArgRounded();
-      if (v >= alNone && v <= alClient) b.SetAlign(static_cast<TAlign>(v));
-      break;
-    }
-    case 33: b.SetColor(ArgRounded()); break;
-    case 34: b.OnKeyDownSlot = ReadHandlerPosition(); b.OnKeyDown = DispatchKeyDown; break;
-    case 35: b.OnKeyPressSlot = ReadHandlerPosition(); b.OnKeyPress = DispatchKeyPress; break;
-    case 36: b.OnKeyUpSlot = ReadHandlerPosition(); b.OnKeyUp = DispatchKeyUp; break;
-    default: break;
+  const int32_t v = ArgRounded();
+  if (v < bkCustom || v > bkAll) return;
+  b.SetKind(static_cast<TBitBtnKind>(v));
+  b.cancelByte = b.Cancel ? 1 : b.cancelByte;
+  b.defaultByte = b.Default() ? 1 : b.defaultByte;
+}
+
+void ButtonWriteSpacing(const SelectorCall& c) { ButtonAt(c.index).SetSpacing(ArgRounded()); }
+
+void ButtonWriteLayout(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v >= blGlyphLeft && v <= blGlyphBottom) ButtonAt(c.index).SetLayout(static_cast<TButtonLayout>(v));
+}
+
+void ButtonWriteNumGlyphs(const SelectorCall& c) { ButtonAt(c.index).SetNumGlyphs(ArgRounded()); }
+
+// A string loads the glyph from that bitmap file; a number takes the
+// picture the transfer registers select.
+void ButtonWriteGlyph(const SelectorCall& c) {
+  TBitBtns& b = ButtonAt(c.index);
+  double n;
+  std::string path;
+  if (ExpressionEvaluator(n, path) == 1) {
+    if (!b.Glyph.LoadFromFile(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");
+    b.GlyphChanged();
+  } else {
+    AssignGlyph(b);
   }
 }
 
-void ButtonReadSelector(const SelectorCall& c, Eval& e) {
+void ButtonWriteGlyphResource(const SelectorCall& c) {
   TBitBtns& b = ButtonAt(c.index);
-  switch (c.selector) {
-    case 0: e.PushStr(b.Caption()); break;
-    case 1: e.PushNum(b.Left()); break;
-    case 2: e.PushNum(b.Height()); break;
-    case 5: e.PushNum(b.Top()); break;
-    case 6: e.PushNum(b.Width()); break;
-    case 12: e.PushNum(b.Enabled() ? 1 : 0); break;
-    case 13: e.PushNum(b.Visible() ? 1 : 0); break;
-    case 14: e.PushNum(b.ModalResult); break;
-    case 15: e.PushNum(b.ShowHint ? 1 : 0); break;
-    case 16: e.PushStr(b.Hint); break;
-    case 17: e.PushNum(static_cast<int16_t>(b.TabOrder())); break;
-    case 18: e.PushNum(b.Kind()); break;
-    case 19: e.PushNum(b.Spacing()); break;
-    case 20: e.PushNum(b.Layout()); break;
-    case 21: e.PushNum(b.NumGlyphs() & 0x7F); break;
-    case 22:
-      gObjects.picture.pictureSourceType = kObjButton;
-      gObjects.picture.pictureSourceIndex = static_cast<int16_t>(c.index);
-      SetTransferBitmap(b.Glyph, true);
-      e.PushNum(0);
-      break;
-    case 26: e.PushNum(b.Cursor); break;
-    case 28: e.PushNum(b.cancelByte); break;
-    case 29: e.PushNum(b.defaultByte); break;
-    case 30: e.PushNum(HandleNumber(b.Handle())); break;
-    case 32: e.PushNum(b.Align()); break;
-    case 33: e.PushNum(b.Color()); break;
-    default: break;
-  }
+  const uint8_t number = rt.code.U8();
+  std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));  // the position stays
+  b.Glyph.LoadFromMemory(bytes);
+  b.GlyphChanged();
 }
+
+// Cancel keeps its whole byte; Default is a rounded Boolean.
+void ButtonWriteCancel(const SelectorCall& c) {
+  TBitBtns& b = ButtonAt(c.index);
+  b.cancelByte = static_cast<uint8_t>(ArgRounded());
+  b.Cancel = b.cancelByte != 0;
+}
+
+void ButtonWriteDefault(const SelectorCall& c) {
+  TBitBtns& b = ButtonAt(c.index);
+  b.defaultByte = ArgRoundedBoolean();
+  b.SetDefault(b.defaultByte != 0);
+}
+
+void ButtonReadModalResult(const SelectorCall& c, Eval& e) { e.PushNum(ButtonAt(c.index).ModalResult); }
+void ButtonReadKind(const SelectorCall& c, Eval& e) { e.PushNum(ButtonAt(c.index).Kind()); }
+void ButtonReadSpacing(const SelectorCall& c, Eval& e) { e.PushNum(ButtonAt(c.index).Spacing()); }
+void ButtonReadLayout(const SelectorCall& c, Eval& e) { e.PushNum(ButtonAt(c.index).Layout()); }
+void ButtonReadNumGlyphs(const SelectorCall& c, Eval& e) { e.PushNum(ButtonAt(c.index).NumGlyphs() & 0x7F); }
+
+// The glyph goes into the transfer registers; the read gives 0.
+void ButtonReadGlyph(const SelectorCall& c, Eval& e) {
+  gObjects.picture.pictureSourceType = kObjButton;
+  gObjects.picture.pictureSourceIndex = static_cast<int16_t>(c.index);
+  SetTransferBitmap(ButtonAt(c.index).Glyph, true);
+  e.PushNum(0);
+}
+
+void ButtonReadCancel(const SelectorCall& c, Eval& e) { e.PushNum(ButtonAt(c.index).cancelByte); }
+void ButtonReadDefault(const SelectorCall& c, Eval& e) { e.PushNum(ButtonAt(c.index).defaultByte); }
 
 }  // namespace tailrun

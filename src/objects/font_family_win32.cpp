@@ -1,10 +1,11 @@
-// Font objects (type 34): a toolkit font each, and the one font interface
-// that the font sub-selectors of every control type reach.
+// Font objects (type 34): a toolkit font each. The meanings of their rows
+// (objects/font_selectors.h) are also the font sub-selectors of every type
+// with a font.
 #include <memory>
 
 #include "objects/font_family.h"
-#include "objects/font_selectors.h"
 #include "objects/object_model.h"
+#include "toolkit/graphics.h"
 
 namespace tailrun {
 
@@ -16,12 +17,17 @@ struct FontObject : ObjectInstance {
 
 std::unique_ptr<ObjectInstance> MakeFontObject(int32_t) { return std::make_unique<FontObject>(); }
 
+TFont* FontOfObject(int32_t index);
+
 }  // namespace
 
-extern const ObjectFamilyHooks kFontHooks{
-    .create = MakeFontObject, .fontWrite = WriteFontSelector, .fontRead = ReadFontSelector};
+extern const ObjectFamilyHooks kFontHooks{.create = MakeFontObject, .fontOf = FontOfObject};
 
 TFont& FontObjectAt(int32_t index) { return InstanceAt<FontObject>(kObjFont, index).font; }
+
+namespace {
+TFont* FontOfObject(int32_t index) { return &FontObjectAt(index); }
+}  // namespace
 
 TFont* ReadFontOperand() {
   ObjectRef r = ReadObjectOperand();
@@ -31,8 +37,5 @@ TFont* ReadFontOperand() {
   }
   return &FontObjectAt(r.index);
 }
-
-void FontWriteSelector(const SelectorCall& c) { WriteFontSelector(FontObjectAt(c.index), c.selector); }
-void FontReadSelector(const SelectorCall& c, Eval& e) { ReadFontSelector(FontObjectAt(c.index), c.selector, e); }
 
 }  // namespace tailrun

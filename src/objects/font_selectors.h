@@ -1,7 +1,7 @@
-// The fourteen font selectors: on a font object as selectors 0 to 13, on
-// the own font of a form or control as 200 to 213.
+// The fourteen font meanings: on a font object as its selectors 0 to 13, on
+// the own font of a form or control as its selectors 200 to 213. Each reads
+// its own operands (writers) or pushes one value (readers).
 #pragma once
-#include <cstdint>
 
 #include "toolkit/graphics.h"
 
@@ -9,14 +9,32 @@ namespace tailrun {
 
 class Eval;
 
-inline constexpr uint8_t kFontSubSelectorBase = 200;
-inline constexpr uint8_t kFontSelectorCount = 14;
+void FontWriteColor(TFont& font);
+void FontWriteName(TFont& font);
+void FontWriteSize(TFont& font);
+void FontWriteAddStyles(TFont& font);
+void FontWriteDelStyles(TFont& font);
+void FontWriteDiscardOne(TFont& font);  // read-only selectors: the value is discarded
+void FontWriteDiscardTwo(TFont& font);
+void FontWriteHandle(TFont& font);
+void FontWriteCharSet(TFont& font);
+void FontWritePitch(TFont& font);
+void FontWriteBold(TFont& font);
+void FontWriteItalic(TFont& font);
+void FontWriteUnderline(TFont& font);
+void FontWriteStrikeOut(TFont& font);
 
-// Reads the selector's operands and changes the font (selectors outside
-// 0..13 read nothing).
-void WriteFontSelector(TFont& font, uint8_t selector);
-// Reads the selector's operands and pushes its value (nothing for
-// selectors outside 0..13 and for the write-only ones).
-void ReadFontSelector(TFont& font, uint8_t selector, Eval& e);
+void FontReadColor(TFont& font, Eval& e);
+void FontReadName(TFont& font, Eval& e);
+void FontReadSize(TFont& font, Eval& e);
+void FontReadScreenFontCount(TFont& font, Eval& e);
+void FontReadScreenFontName(TFont& font, Eval& e);
+void FontReadHandle(TFont& font, Eval& e);
+void FontReadCharSet(TFont& font, Eval& e);
+void FontReadPitch(TFont& font, Eval& e);
+void FontReadBold(TFont& font, Eval& e);
+void FontReadItalic(TFont& font, Eval& e);
+void FontReadUnderline(TFont& font, Eval& e);
+void FontReadStrikeOut(TFont& font, Eval& e);
 
 }  // namespace tailrun

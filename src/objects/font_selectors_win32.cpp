@@ -7,7 +7,6 @@
 
 namespace tailrun {
 
-
 namespace {
 
 int32_t Truncated() { return Trunc32(EvalNumber()); }
@@ -30,51 +29,46 @@ void StyleFlag(TFont& font, TFontStyle element) {
   font.SetStyle(on ? (font.Style() | bit) : (font.Style() & ~bit));
 }
 
+void PushFlag(TFont& font, TFontStyle element, Eval& e) { e.PushNum((font.Style() >> element) & 1); }
+
 }  // namespace
 
-void WriteFontSelector(TFont& font, uint8_t selector) {
-  switch (selector) {
-    case 0: font.SetColor(Truncated()); break;
-    case 1: font.SetName(EvalText()); break;
-    case 2: font.SetSize(Truncated()); break;
-    case 3: StyleList(font, true); break;
-    case 4: StyleList(font, false); break;
-    case 5: EvalNumber(); break;  // read-only: the value is discarded
-    case 6: EvalNumber(); EvalNumber(); break;
-    case 7: font.SetHandle(reinterpret_cast<HFONT>(static_cast<intptr_t>(Truncated()))); break;
-    case 8: font.SetCharset(static_cast<uint8_t>(Truncated())); break;
-    case 9: font.SetPitch(static_cast<TFontPitch>(static_cast<uint8_t>(Truncated()))); break;
-    case 10: StyleFlag(font, fsBold); break;
-    case 11: StyleFlag(font, fsItalic); break;
-    case 12: StyleFlag(font, fsUnderline); break;
-    case 13: StyleFlag(font, fsStrikeOut); break;
-    default: break;
-  }
+void FontWriteColor(TFont& font) { font.SetColor(Truncated()); }
+void FontWriteName(TFont& font) { font.SetName(EvalText()); }
+void FontWriteSize(TFont& font) { font.SetSize(Truncated()); }
+void FontWriteAddStyles(TFont& font) { StyleList(font, true); }
+void FontWriteDelStyles(TFont& font) { StyleList(font, false); }
+void FontWriteDiscardOne(TFont&) { EvalNumber(); }
+void FontWriteDiscardTwo(TFont&) {
+  EvalNumber();
+  EvalNumber();
 }
+void FontWriteHandle(TFont& font) { font.SetHandle(reinterpret_cast<HFONT>(static_cast<intptr_t>(Truncated()))); }
+void FontWriteCharSet(TFont& font) { font.SetCharset(static_cast<uint8_t>(Truncated())); }
+void FontWritePitch(TFont& font) { font.SetPitch(static_cast<TFontPitch>(static_cast<uint8_t>(Truncated()))); }
+void FontWriteBold(TFont& font) { StyleFlag(font, fsBold); }
+void FontWriteItalic(TFont& font) { StyleFlag(font, fsItalic); }
+void FontWriteUnderline(TFont& font) { StyleFlag(font, fsUnderline); }
+void FontWriteStrikeOut(TFont& font) { StyleFlag(font, fsStrikeOut); }
 
-void ReadFontSelector(TFont& font, uint8_t selector, Eval& e) {
-  auto flag = [&](TFontStyle element) { e.PushNum((font.Style() >> element) & 1); };
-  switch (selector) {
-    case 0: e.PushNum(font.Color()); break;
-    case 1: e.PushStr(font.Name()); break;
-    case 2: e.PushNum(font.Size()); break;
-    case 5: e.PushNum(static_cast<double>(Screen().Fonts().size())); break;
-    case 6: {
-      int32_t i = Truncated();
-      const auto& fonts = Screen().Fonts();
-      if (i < 0 || static_cast<size_t>(i) >= fonts.size()) RaiseListIndex(i);
-      e.PushStr(fonts[static_cast<size_t>(i)]);
-      break;
-    }
-    case 7: e.PushNum(static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(font.Handle())))); break;
-    case 8: e.PushNum(font.Charset()); break;
-    case 9: e.PushNum(font.Pitch()); break;
-    case 10: flag(fsBold); break;
-    case 11: flag(fsItalic); break;
-    case 12: flag(fsUnderline); break;
-    case 13: flag(fsStrikeOut); break;
-    default: break;
-  }
+void FontReadColor(TFont& font, Eval& e) { e.PushNum(font.Color()); }
+void FontReadName(TFont& font, Eval& e) { e.PushStr(font.Name()); }
+void FontReadSize(TFont& font, Eval& e) { e.PushNum(font.Size()); }
+void FontReadScreenFontCount(TFont&, Eval& e) { e.PushNum(static_cast<double>(Screen().Fonts().size())); }
+void FontReadScreenFontName(TFont&, Eval& e) {
+  int32_t i = Truncated();
+  const auto& fonts = Screen().Fonts();
+  if (i < 0 || static_cast<size_t>(i) >= fonts.size()) RaiseListIndex(i);
+  e.PushStr(fonts[static_cast<size_t>(i)]);
 }
+void FontReadHandle(TFont& font, Eval& e) {
+  e.PushNum(static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(font.Handle()))));
+}
+void FontReadCharSet(TFont& font, Eval& e) { e.PushNum(font.Charset()); }
+void FontReadPitch(TFont& font, Eval& e) { e.PushNum(font.Pitch()); }
+void FontReadBold(TFont& font, Eval& e) { PushFlag(font, fsBold, e); }
+void FontReadItalic(TFont& font, Eval& e) { PushFlag(font, fsItalic, e); }
+void FontReadUnderline(TFont& font, Eval& e) { PushFlag(font, fsUnderline, e); }
+void FontReadStrikeOut(TFont& font, Eval& e) { PushFlag(font, fsStrikeOut, e); }
 
 }  // namespace tailrun

@@ -19,6 +19,9 @@ namespace tailrun {
 #define FAMILY(type, hooks, font) extern const ObjectFamilyHooks hooks;
 #define WRITER(type, selector, name, layout, handler) void handler(const SelectorCall&);
 #define READER(type, selector, name, layout, handler) void handler(const SelectorCall&, Eval&);
+#define EVENT(type, selector, name, kind)
+#define FONT_WRITER(type, selector, name, layout, handler) void handler(TFont&);
+#define FONT_READER(type, selector, name, layout, handler) void handler(TFont&, Eval&);
 #include "objects/families.def"
 
 ObjectState gObjects;
@@ -31,9 +34,20 @@ constexpr size_t kMaxObjects = size_t(1) << 12;
 constexpr size_t kMaxObjects = size_t(1) << 20;  // instances of one type
 #endif
 
+// The generic handlers of EVENT and font rows.
+void WriteEventRow(const SelectorCall& c);
+void WriteFontRow(const SelectorCall& c);
+void ReadFontRow(const SelectorCall& c, Eval& e);
+
 const SelectorRow kRows[] = {
 #define WRITER(type, selector, name, layout, handler) {type, selector, name, layout, handler, nullptr},
 #define READER(type, selector, name, layout, handler) {type, selector, name, layout, nullptr, handler},
+#define EVENT(type, selector, name, kind) \
+  {type, selector, name, "A", WriteEventRow, nullptr, static_cast<uint8_t>(EventKind::kind)},
+#define FONT_WRITER(type, selector, name, layout, handler) \
+  {type, selector, name, layout, WriteFontRow, nullptr, kNoEvent, handler, nullptr},
+#define FONT_READER(type, selector, name, layout, handler) \
+  {type, selector, name, layout, nullptr, ReadFontRow, kNoEvent, nullptr, handler},
 #include "objects/families.def"
 };
 
@@ -54,12 +68,18 @@ struct TypeDispatch {
   std::array<const SelectorRow*, 256> readers{};
 };
 
+// A row of the font object's own meanings (font selector k, 0..13).
+bool IsFontRow(const SelectorRow& row) { return row.type == kObjFont && (row.fontWrite || row.fontRead); }
+
 struct Tables {
   ObjectTypeInfo info[256];
   std::unique_ptr<TypeDispatch> dispatch[256];
+  // The font sub-selector rows of the types with a font: the font type's
+  // rows, under 200 + their selector.
+  std::vector<SelectorRow> fontSubRows;
 
   Tables() {
-#define OBJECT_TYPE(code, mnemonic, arrays, storage) info[code] = {mnemonic, arrays != 0, ObjectStorage::storage, false};
+#define OBJECT_TYPE(code, name, mnemonic, arrays, storage) info[code] = {mnemonic, arrays != 0, ObjectStorage::storage, false};
 #define UNDECLARED(code) info[code].undeclared = true;
 #include "objects/object_types.def"
     for (const FamilyDef& f : kFamilies) {
@@ -68,12 +88,29 @@ struct Tables {
       d->font = f.font;
       dispatch[f.type] = std::move(d);
     }
-    for (const SelectorRow& row : kRows) {
-      TypeDispatch* d = dispatch[row.type].get();
-      if (!d) continue;  // a row without its FAMILY line is never reached
-      if (row.write) d->writers[row.selector] = &row;
-      if (row.read) d->readers[row.selector] = &row;
+    size_t fontFamilies = 0, fontRows = 0;
+    for (const FamilyDef& f : kFamilies) fontFamilies += f.font ? 1 : 0;
+    for (const SelectorRow& row : kRows) fontRows += IsFontRow(row) ? 1 : 0;
+    fontSubRows.reserve(fontFamilies * fontRows);  // the rows stay where they are
+    for (const FamilyDef& f : kFamilies) {
+      if (!f.font) continue;
+      for (const SelectorRow& row : kRows) {
+        if (!IsFontRow(row)) continue;
+        SelectorRow sub = row;
+        sub.type = f.type;
+        sub.selector = static_cast<uint8_t>(kFontSubSelectorBase + row.selector);
+        fontSubRows.push_back(sub);
+      }
     }
+    for (const SelectorRow& row : kRows) Enter(row);
+    for (const SelectorRow& row : fontSubRows) Enter(row);
+  }
+
+  void Enter(const SelectorRow& row) {
+    TypeDispatch* d = dispatch[row.type].get();
+    if (!d) return;  // a row without its FAMILY line is never reached
+    if (row.write) d->writers[row.selector] = &row;
+    if (row.read) d->readers[row.selector] = &row;
   }
 };
 
@@ -138,16 +175,25 @@ inline void CheckIndex(uint8_t type, int32_t index) {
   }
 }
 
-TFont& FontOf(const TypeDispatch& d, int32_t index) {
-  TFont* f = d.hooks->fontOf ? d.hooks->fontOf(index) : nullptr;
-  if (!f) RaiseDamaged("the object has no font");
+TFont& FontOf(uint8_t type, int32_t index) {
+  const TypeDispatch* d = DispatchOf(type);
+  TFont* f = d && d->hooks->fontOf ? d->hooks->fontOf(index) : nullptr;
+  if (!f) RaiseDamaged(ObjectTypeName(type) + " has no font");
   return *f;
 }
 
-const ObjectFamilyHooks& FontInterface() {
-  const TypeDispatch* fonts = DispatchOf(kObjFont);
-  if (!fonts || !fonts->hooks->fontWrite || !fonts->hooks->fontRead) RaiseTypeUnavailable(kObjFont);
-  return *fonts->hooks;
+[[maybe_unused]] void WriteFontRow(const SelectorCall& c) { c.row->fontWrite(FontOf(c.type, c.index)); }
+[[maybe_unused]] void ReadFontRow(const SelectorCall& c, Eval& e) { c.row->fontRead(FontOf(c.type, c.index), e); }
+
+// An EVENT row: the handler position into the object's slot for the row's
+// event, and the component's event connected to its dispatcher.
+[[maybe_unused]] void WriteEventRow(const SelectorCall& c) {
+  const int32_t position = ReadHandlerPosition();
+  EventInstance* e = ObjectAt(c.type, c.index).Events();
+  if (!e) RaiseDamaged(ObjectTypeName(c.type) + " has no events");
+  const auto kind = static_cast<EventKind>(c.row->event);
+  e->Handler(kind) = position;
+  e->Connect(kind);
 }
 
 }  // namespace
@@ -256,13 +302,7 @@ void PropertyWriter(uint8_t type, int32_t index, uint8_t selector) {
   }
   if (const SelectorRow* row = d->writers[selector]) {
     CheckIndex(type, index);
-    row->write(SelectorCall{type, index, selector});
-    return;
-  }
-  if (d->font && selector >= 200 && selector <= 213) {
-    const ObjectFamilyHooks& fonts = FontInterface();
-    CheckIndex(type, index);
-    fonts.fontWrite(FontOf(*d, index), static_cast<uint8_t>(selector - 200));
+    row->write(SelectorCall{type, index, selector, row});
   }
 }
 
@@ -274,14 +314,18 @@ void PropertyReader(uint8_t type, int32_t index, uint8_t selector, Eval& e) {
   }
   if (const SelectorRow* row = d->readers[selector]) {
     CheckIndex(type, index);
-    row->read(SelectorCall{type, index, selector}, e);
-    return;
+    row->read(SelectorCall{type, index, selector, row}, e);
   }
-  if (d->font && selector >= 200 && selector <= 213) {
-    const ObjectFamilyHooks& fonts = FontInterface();
-    CheckIndex(type, index);
-    fonts.fontRead(FontOf(*d, index), static_cast<uint8_t>(selector - 200), e);
-  }
+}
+
+int32_t ObjectEventHandler(uint8_t type, const TComponent& sender, EventKind event, int32_t& index) {
+  const std::vector<std::unique_ptr<ObjectInstance>>& list = gObjects.registries[type].list;
+  const int32_t tag = sender.Tag;
+  if (tag < 0 || static_cast<size_t>(tag) >= list.size()) return 0;
+  const EventInstance* slots = list[static_cast<size_t>(tag)]->Events();
+  if (!slots || &slots->Sender() != &sender) return 0;
+  index = tag;
+  return slots->Handler(event);
 }
 
 }  // namespace tailrun

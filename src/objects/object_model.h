@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "events/dispatchers.h"
+
 namespace tailrun {
 
 class Eval;
@@ -19,22 +21,17 @@ struct DimensionList;
 class TFont;    // the window toolkit's font (src/toolkit)
 class TIcon;    // the window toolkit's icon
 class TBitmap;  // the window toolkit's bitmap
+class TComponent;
+class EventInstance;
+class ControlInstance;  // a window control's wrapper (objects/control_selectors.h)
 
 // ---- the object type codes ----
 
 enum class ObjectStorage : uint8_t { None, List, Table, Single };
 
 enum ObjectTypeCode : uint8_t {
-  kObjForm = 30, kObjLabel = 31, kObjButton = 32, kObjPanel = 33, kObjFont = 34, kObjEdit = 35,
-  kObjMainMenu = 36, kObjMenuItem = 37, kObjPopupMenu = 38, kObjListBox = 39, kObjCheckBox = 40,
-  kObjRadioButton = 41, kObjComboBox = 42, kObjImage = 43, kObjOpenDialog = 44, kObjSaveDialog = 45,
-  kObjFileStream = 46, kObjMemoryStream = 47, kObjRichEdit = 48, kObjTimer = 49, kObjPaintBox = 50,
-  kObjSpeedButton = 51, kObjSocket = 52, kObjTabControl = 53, kObjScrollBar = 54, kObjFileListBox = 56,
-  kObjImageList = 57, kObjTrackBar = 59, kObjStatusBar = 60, kObjGauge = 63, kObjOvalButton = 64,
-  kObjBitmap = 66, kObjRect = 68, kObjGroupBox = 69, kObjScrollBox = 70, kObjTrayIcon = 71,
-  kObjRegistry = 72, kObjPrinter = 73, kObjStringList = 74, kObjFontDialog = 75, kObjGlassFrame = 76,
-  kObjClipboard = 78, kObjSplitter = 79, kObjHeader = 80, kObjAutomation = 84, kObjApplication = 85,
-  kObjOleContainer = 86,
+#define OBJECT_TYPE(code, name, mnemonic, arrays, storage) kObj##name = code,
+#include "objects/object_types.def"
 };
 
 // What the type-code table says about a code.
@@ -59,7 +56,68 @@ inline constexpr int kObjectTableSize = 51;  // MainMenuTable, FileStreamTable, 
 class ObjectInstance {
  public:
   virtual ~ObjectInstance() = default;
+  // The event slots of an object that has events (null for one without).
+  virtual EventInstance* Events() { return nullptr; }
 };
+
+// An object whose toolkit component raises events: one handler position
+// per event kind (0 = no handler), filled by the family's EVENT rows, and
+// the position of its message hook (WndProc). The dispatchers find the
+// slots from the sender's Tag (its index in the type's list).
+class EventInstance : public ObjectInstance {
+ public:
+  EventInstance* Events() override { return this; }
+  // The component the toolkit names as the sender of these events.
+  virtual const TComponent& Sender() const = 0;
+  // Connects the component's event of that kind to its dispatcher; false
+  // when the component has no such event (the family fires it itself).
+  virtual bool Connect(EventKind kind) = 0;
+  // The wrapper of a window control (null for other objects).
+  virtual ControlInstance* AsControl() { return nullptr; }
+
+  int32_t& Handler(EventKind kind) { return handlers_[static_cast<size_t>(kind)]; }
+  int32_t Handler(EventKind kind) const { return handlers_[static_cast<size_t>(kind)]; }
+  int32_t HookPosition = 0;  // the message hook (WndProc): its handler position
+
+ private:
+  int32_t handlers_[kEventKindCount] = {};
+};
+
+// Connects each event of a component whose toolkit class has it: a setter
+// SetOnKind(DispatchKind) where the class has one, else the member OnKind.
+template <class T>
+bool ConnectEvent(T& component, EventKind kind) {
+  switch (kind) {
+#define TAILRUN_CONNECT(kind_)                                                            \
+  case EventKind::kind_:                                                                  \
+    if constexpr (requires { component.SetOn##kind_(&Dispatch##kind_); }) {               \
+      component.SetOn##kind_(&Dispatch##kind_);                                           \
+      return true;                                                                        \
+    } else if constexpr (requires { component.On##kind_ = &Dispatch##kind_; }) {          \
+      component.On##kind_ = &Dispatch##kind_;                                             \
+      return true;                                                                        \
+    }                                                                                     \
+    return false;
+    TAILRUN_EVENT_KINDS(TAILRUN_CONNECT)
+#undef TAILRUN_CONNECT
+  }
+  return false;
+}
+
+// The wrapper of a toolkit component with events that is not a window
+// control (timers, menu items, dialogs): the component, its Tag = its
+// index, and its event slots.
+template <class T>
+class EventWrapper : public T, public EventInstance {
+ public:
+  const TComponent& Sender() const override { return *this; }
+  bool Connect(EventKind kind) override { return ConnectEvent(static_cast<T&>(*this), kind); }
+};
+
+// The handler position the object of that type whose component is the
+// sender holds for the event (0 for none, and for a sender that is not
+// that type's object); index receives the object's index.
+int32_t ObjectEventHandler(uint8_t type, const TComponent& sender, EventKind event, int32_t& index);
 
 struct ObjectArrayDescriptor {
   int32_t base = 0;     // ObjectIndex of element 0
@@ -110,16 +168,28 @@ ObjectInstance& ObjectLookup(uint8_t type, int32_t index);
 
 // ---- selector rows ----
 
-// The object a statement or a read names, with its selector.
+struct SelectorRow;
+
+// The object a statement or a read names, with its selector and its row.
 struct SelectorCall {
   uint8_t type;
   int32_t index;
   uint8_t selector;
+  const SelectorRow* row;
 };
 // A writer row's handler reads its own operands from the code stream.
 using SelectorWriter = void (*)(const SelectorCall&);
 // A reader row's handler reads its operands and pushes exactly one value.
 using SelectorReader = void (*)(const SelectorCall&, Eval&);
+// A font row's meaning, on whichever font the row reaches (a font object's,
+// or the own font of a control for its sub-selectors 200..213).
+using FontWriter = void (*)(TFont&);
+using FontReader = void (*)(TFont&, Eval&);
+
+inline constexpr uint8_t kNoEvent = 0xFF;
+// Font selector k of a font object is selector 200 + k of a type whose
+// objects have a font of their own.
+inline constexpr uint8_t kFontSubSelectorBase = 200;
 
 struct SelectorRow {
   uint8_t type;
@@ -128,6 +198,9 @@ struct SelectorRow {
   const char* layout;  // operand layout, in the notation of the statement tables
   SelectorWriter write;  // writer rows
   SelectorReader read;   // reader rows
+  uint8_t event = kNoEvent;  // EVENT rows: the EventKind whose slot the row sets
+  FontWriter fontWrite = nullptr;  // FONT_WRITER rows
+  FontReader fontRead = nullptr;   // FONT_READER rows
 };
 
 // What a family gives the object model besides its rows. Every hook may be
@@ -142,12 +215,9 @@ struct ObjectFamilyHooks {
   // The family's own tables back to their start-up state.
   void (*reset)() = nullptr;
   // Types whose rows say they have a font: the control's own font, which
-  // selectors 200..213 act on through the font interface below.
+  // selectors 200..213 reach with the meanings of the font object's rows
+  // 0..13; for the font type itself, the font object.
   TFont* (*fontOf)(int32_t index) = nullptr;
-  // The font interface, given by the font family (type 34) only: font
-  // selector k (0..13) on a font, in both directions.
-  void (*fontWrite)(TFont& font, uint8_t k) = nullptr;
-  void (*fontRead)(TFont& font, uint8_t k, Eval& e) = nullptr;
 };
 
 // The rows of a type (null when the type has no family or no such row).

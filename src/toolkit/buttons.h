@@ -44,6 +44,14 @@ class TBitBtn : public TWinControl {
 
   TNotifyEvent OnStartDrag = nullptr;
   TEndDragEvent OnEndDrag = nullptr;
+  // A start-drag handler given this way makes the button drag by itself
+  // (automatic drag mode): pressing the mouse on it starts the drag.
+  void SetOnStartDrag(TNotifyEvent e) {
+    OnStartDrag = e;
+    DragMode = dmAutomatic;
+  }
+  // The owner-drawn face shows a new caption at once.
+  void SetCaption(const std::string& text) override;
 
   void Click() override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

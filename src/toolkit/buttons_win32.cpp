@@ -126,6 +126,11 @@ void TBitBtn::SetDefault(bool v) {
   Invalidate();
 }
 
+void TBitBtn::SetCaption(const std::string& text) {
+  TWinControl::SetCaption(text);
+  Invalidate();
+}
+
 void TBitBtn::SetKind(TBitBtnKind k) {
   kind_ = k;
   if (k != bkCustom && k <= bkAll) {

@@ -172,7 +172,7 @@ void Tables::Build() {
   {
     // The storage kinds of the type rows.
     const int List = 0, Table = 1, Single = 2;
-#define OBJECT_TYPE(code_, mnemonic_, arrays_, storage_) \
+#define OBJECT_TYPE(code_, name_, mnemonic_, arrays_, storage_) \
   objectTypes[code_].mnemonic = mnemonic_;               \
   objectTypes[code_].arrays = arrays_ != 0;              \
   objectTypes[code_].single = storage_ == Single;
