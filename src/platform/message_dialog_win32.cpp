@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/message_pump.h"
 #include "platform/win32_shared.h"
-#include "toolkit/forms.h"
 
 namespace tailrun::platform {
 
@@ -131,13 +131,13 @@ int ShowMessageDialog(const std::string& text, int kind, uint32_t buttons) {
   dt->style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
   dt->cdit = 0;
   HWND owner = GetActiveWindow();
-  if (!owner) owner = Application().Handle();
+  if (!owner) owner = CurrentMessagePump().ownerWindow();
   HWND dlg = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), dt, owner, DialogProc,
                                         reinterpret_cast<LPARAM>(&setup));
   if (!dlg) return 0;
   ShowWindow(dlg, SW_SHOW);
   SetForegroundWindow(dlg);
-  Application().RunModal(dlg, [&] { return setup.done || !IsWindow(dlg); });
+  CurrentMessagePump().runModal(dlg, [&] { return setup.done || !IsWindow(dlg); });
   if (IsWindow(dlg)) {
     SetWindowLongPtrA(dlg, DWLP_USER, 0);
     DestroyWindow(dlg);

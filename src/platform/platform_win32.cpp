@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "toolkit/forms.h"
+#include "platform/message_pump.h"
 
 namespace tailrun::platform {
 
@@ -96,9 +96,9 @@ bool SetEnvironment(const std::string& name, const std::string& value) {
   return SetEnvironmentVariableA(name.c_str(), value.c_str()) != 0;
 }
 
-// Through the toolkit's loop: dialog keys, MDI keys and idle work as in
-// every other loop of the application.
-void ProcessPendingMessages() { Application().ProcessMessages(); }
+// Through the application's loop: with the toolkit, dialog keys, MDI keys
+// and idle work as in every other loop of the application.
+void ProcessPendingMessages() { CurrentMessagePump().processMessages(); }
 
 void SleepMilliseconds(uint32_t ms) { ::Sleep(ms); }
 

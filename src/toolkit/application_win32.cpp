@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/cursors.h"
+#include "platform/message_pump.h"
 #include "platform/win32_shared.h"
 #include "runtime/app_resources.h"
 #include "toolkit/forms.h"
@@ -58,6 +59,15 @@ std::string GetLongHint(const std::string& hint) {
 }
 
 // ---- TApplication --------------------------------------------------------
+
+namespace {
+void ToolkitProcessMessages() { Application().ProcessMessages(); }
+void ToolkitRunModal(HWND modal, const std::function<bool()>& done) { Application().RunModal(modal, done); }
+HWND ToolkitOwner() { return Application().Handle(); }
+// Every loop of the application is the toolkit's from the start.
+const bool kPumpInPlace =
+    (platform::SetMessagePump({ToolkitProcessMessages, ToolkitRunModal, ToolkitOwner}), true);
+}  // namespace
 
 TApplication& Application() {
   static TApplication* app = new TApplication();  // lives as long as the process
