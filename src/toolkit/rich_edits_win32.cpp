@@ -245,12 +245,14 @@ int TRichEdit::LineCount() const {
 std::string TRichEdit::Line(int i) const {
   if (i < 0 || i >= LineCount()) RaiseListIndex(i);
   HWND w = Window();
-  LRESULT start = SendMessageA(w, EM_LINEINDEX, i, 0);
-  LRESULT len = SendMessageA(w, EM_LINELENGTH, start, 0);
-  std::string s(static_cast<size_t>(len) + 2, '\0');
-  *reinterpret_cast<WORD*>(s.data()) = static_cast<WORD>(s.size());
-  LRESULT got = SendMessageA(w, EM_GETLINE, i, reinterpret_cast<LPARAM>(s.data()));
-  s.resize(static_cast<size_t>(std::min<LRESULT>(got, len)));
+  const LRESULT start = SendMessageA(w, EM_LINEINDEX, i, 0);
+  const LRESULT len = SendMessageA(w, EM_LINELENGTH, start, 0);
+  // A range of characters, not EM_GETLINE: its buffer size is 16 bits
+  // and would cut lines of 65,534 characters and more.
+  std::string s(static_cast<size_t>(len) + 1, '\0');
+  TEXTRANGEA range{{static_cast<LONG>(start), static_cast<LONG>(start + len)}, s.data()};
+  const LRESULT got = SendMessageA(w, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+  s.resize(static_cast<size_t>(std::clamp<LRESULT>(got, 0, len)));
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
   return s;
 }
@@ -264,14 +266,16 @@ void TRichEdit::SetLine(int i, const std::string& text) {
   SendMessageA(w, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// Every line added ends with a line break, so that an empty line is a line
+// of its own; a text that does not end with a break gets one first.
 void TRichEdit::AddLine(const std::string& text) {
   HWND w = Window();
   GETTEXTLENGTHEX gl{GTL_NUMCHARS, CP_ACP};
   LRESULT end = SendMessageA(w, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gl), 0);
   int n = static_cast<int>(SendMessageA(w, EM_GETLINECOUNT, 0, 0));
   LRESULT lastStart = SendMessageA(w, EM_LINEINDEX, n - 1, 0);
-  bool lastEmpty = SendMessageA(w, EM_LINELENGTH, lastStart, 0) == 0;
-  std::string add = (end == 0 || lastEmpty) ? text : "\r\n" + text;
+  bool atLineStart = end == 0 || SendMessageA(w, EM_LINELENGTH, lastStart, 0) == 0;
+  std::string add = (atLineStart ? "" : "\r\n") + text + "\r\n";
   SendMessageA(w, EM_SETSEL, end, end);
   SendMessageA(w, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(add.c_str()));
 }
