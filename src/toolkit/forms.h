@@ -49,6 +49,8 @@ class TCustomForm : public TWinControl {
 
   int ClientWidth() const;
   int ClientHeight() const;
+  // Before the window exists, the client area its frame will leave.
+  TRect ClientRect() const override;
   void SetClientWidth(int w);
   void SetClientHeight(int h);
 

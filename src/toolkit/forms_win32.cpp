@@ -14,11 +14,11 @@ std::vector<TCustomForm*>& FormList() {
   return forms;
 }
 
-// The frame of a top-level form with the given parameters around a client
-// area of w x h.
-SIZE FrameFor(DWORD style, DWORD exStyle, int w, int h) {
+// The frame of a top-level form with the given parameters (its menu bar
+// included) around a client area of w x h.
+SIZE FrameFor(const TCreateParams& p, int w, int h) {
   RECT r{0, 0, w, h};
-  AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  AdjustWindowRectEx(&r, p.style, p.id != nullptr && !(p.style & WS_CHILD), p.exStyle);
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
@@ -288,14 +288,19 @@ int TCustomForm::ClientWidth() const {
   if (handle_) return ClientRect().Right;
   TCreateParams p;
   const_cast<TCustomForm*>(this)->CreateParams(p);
-  return width_ - (FrameFor(p.style, p.exStyle, 0, 0).cx);
+  return width_ - (FrameFor(p, 0, 0).cx);
 }
 
 int TCustomForm::ClientHeight() const {
   if (handle_) return ClientRect().Bottom;
   TCreateParams p;
   const_cast<TCustomForm*>(this)->CreateParams(p);
-  return height_ - (FrameFor(p.style, p.exStyle, 0, 0).cy);
+  return height_ - (FrameFor(p, 0, 0).cy);
+}
+
+TRect TCustomForm::ClientRect() const {
+  if (handle_) return TWinControl::ClientRect();
+  return TRect{0, 0, ClientWidth(), ClientHeight()};
 }
 
 void TCustomForm::SetClientWidth(int w) { SetWidth(width_ - ClientWidth() + w); }

@@ -241,6 +241,16 @@ void TListBox::SetTabWidth(int n) {
 
 int TListBox::ItemHeight() const {
   if (handle_ && style_ != lbOwnerDrawVariable) return static_cast<int>(SendMessageA(handle_, LB_GETITEMHEIGHT, 0, 0));
+  if (style_ == lbStandard) {
+    // The window will give its items the height of a line of its font.
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, const_cast<TFont&>(Font).Handle());
+    TEXTMETRICA tm{};
+    const bool measured = GetTextMetricsA(dc, &tm) != 0;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    if (measured) return tm.tmHeight;
+  }
   return itemHeight_;
 }
 
