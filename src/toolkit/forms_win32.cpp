@@ -311,15 +311,17 @@ void TCustomForm::SetVisible(bool v) {
     HandleNeeded();  // made hidden: it is shown below, after OnShow
     visible_ = true;
     if (!handle_) return;
+    // A form already on the screen stays where it is.
+    if (IsWindowVisible(handle_) && !(GetWindowLongA(handle_, GWL_STYLE) & WS_MINIMIZE)) return;
+    if (OnShow) OnShow(this);
+    if (!handle_) return;  // the show handler closed it
+    // Centred as it appears, with the size the show handler left.
     if (Position == poScreenCenter) {
       UpdateBoundsFromWindow();
       int x = (GetSystemMetrics(SM_CXSCREEN) - width_) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
       SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       UpdateBoundsFromWindow();
     }
-    if (IsWindowVisible(handle_) && !(GetWindowLongA(handle_, GWL_STYLE) & WS_MINIMIZE)) return;
-    if (OnShow) OnShow(this);
-    if (!handle_) return;  // the show handler closed it
     ShowWindow(handle_, windowState_ == wsMinimized   ? SW_SHOWMINIMIZED
                         : windowState_ == wsMaximized ? SW_SHOWMAXIMIZED
                                                       : SW_SHOWNORMAL);
