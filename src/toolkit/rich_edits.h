@@ -115,6 +115,7 @@ class TRichEdit : public TWinControl {
   bool hideScrollBars_ = true;
   bool hideSelection_ = true;
   std::string pending_;  // the document (RTF) while there is no window
+  bool restyling_ = false;  // the window is being made again: no change event
 };
 
 }  // namespace tailrun

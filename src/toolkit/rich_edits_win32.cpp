@@ -195,12 +195,23 @@ void TRichEdit::FontChanged() {
   if (handle_) ApplyDefaults();
 }
 
+// A style that only a new window takes: the new window gets the document,
+// the selection, the modified flag and the scroll position of the old one,
+// and no change event, since the text stays the same.
 void TRichEdit::Restyle() {
   if (!handle_) return;
+  const bool modified = SendMessageA(handle_, EM_GETMODIFY, 0, 0) != 0;
+  CHARRANGE selection{};
+  SendMessageA(handle_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  const LRESULT firstLine = SendMessageA(handle_, EM_GETFIRSTVISIBLELINE, 0, 0);
   pending_ = StreamOut(true);
-  if (pending_.empty()) pending_.assign(1, ' ');
+  restyling_ = true;
   RecreateWnd();
   Handle();
+  restyling_ = false;
+  SendMessageA(handle_, EM_SETMODIFY, modified, 0);
+  SendMessageA(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  SendMessageA(handle_, EM_LINESCROLL, 0, firstLine - SendMessageA(handle_, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
 void TRichEdit::StreamIn(const std::string& data, bool rtf, bool selection) {
@@ -406,7 +417,7 @@ void TRichEdit::SetColor(TColor c) {
 LRESULT TRichEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kReflectBase + WM_COMMAND:
-      if (HIWORD(wp) == EN_CHANGE && OnChange) OnChange(this);
+      if (HIWORD(wp) == EN_CHANGE && OnChange && !restyling_) OnChange(this);
       return 0;
     case WM_KEYDOWN:
       if (wp == VK_RETURN) {
