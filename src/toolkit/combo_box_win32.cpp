@@ -142,6 +142,13 @@ std::string TComboBox::Text() const {
 void TComboBox::SetText(const std::string& text) {
   text_ = text;
   itemIndex_ = -1;
+  if (!handle_ && style_ >= csDropDownList) {
+    // As the window will do: the item the text names, compared without
+    // regard to case, or none.
+    for (int i = 0; i < items_.Count() && itemIndex_ < 0; ++i)
+      if (lstrcmpiA(items_.Get(i).c_str(), text.c_str()) == 0) itemIndex_ = i;
+    text_ = itemIndex_ >= 0 ? items_.Get(itemIndex_) : std::string();
+  }
   if (handle_) {
     // A list without an edit field shows only its items: the text selects
     // the item it names (or none).
