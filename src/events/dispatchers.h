@@ -16,9 +16,8 @@
 namespace tailrun {
 
 enum class EventKind : uint8_t {
-  Click, DblClick, Change, Resize, Close, Show, Paint, Timer, Moved, Apply, StartDrag, EndDrag, ObjectMove,
-  MouseDown, MouseMove, MouseUp, KeyPress, KeyDown, KeyUp, MeasureItem, DrawItem, DrawSection, SectionClick,
-  SectionResize, SectionTrack, Scroll,
+#define EVENT_KIND(kind, dispatcher, receives, inout, sender) kind,
+#include "events/event_kinds.def"
 };
 
 // When the sender is an object of the family's type, stores its index and
