@@ -95,6 +95,8 @@ class FileAssembler {
       p_.Next();
       p_.ParseRawBytes();
       p_.ExpectLineEnd();
+      p_.last = Parser::LastStatement{};
+      p_.last.raw = true;  // whatever the bytes hold
       return true;
     }
     p_.Next();
