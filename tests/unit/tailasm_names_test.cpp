@@ -91,7 +91,7 @@ const Twin kAliases[] = {
      "object 74 3 Clear 0\nprint [prop 74 3 ItemCount] 0"},
     {".var lst 74 3\nobject lst Clear 0", "object 74 3 Clear 0"},
     {".var x v3.0\n.var y x\nlet y 1", "let 3 0 1"},
-    // Raw bytes and label references are never replaced.
+    // Raw bytes are never replaced.
     {".const ab 1\n.bytes ab", ".bytes ab"},
 };
 

@@ -207,7 +207,7 @@ void Parser::ParsePostfixToken() {
   }
   if (t.kind != Tok::Ident) Fail("unexpected " + Describe(t) + " in a postfix expression");
   if (const Row* row = tables.tokens.ByMnemonic(t.text)) {
-    RowScope scope(*this, "'" + std::string(row->mnemonic) + "'", row->layoutText);
+    RowScope scope(*this, *row);
     Next();
     Emit8(row->code);
     EncodeWalker w(*this, false, row->mnemonic.data());
@@ -297,7 +297,7 @@ void Parser::ParseInfixSubscripts() {
 
 void Parser::ParseBuiltinCall(const Row& row, const Token& name) {
   const Tables& tables = GetTables();
-  RowScope scope(*this, "'" + std::string(row.mnemonic) + "'", row.layoutText);
+  RowScope scope(*this, row);
   int n = 0;
   if (!IsExpressionList(row.layout, &n))
     FailAt(name, "'" + std::string(row.mnemonic) + "' reads operands other than expressions; use the postfix form [fn " +

@@ -51,7 +51,13 @@ namespace {
 std::string WithLayout(const std::vector<Parser::RowContext>& rows, const std::string& message) {
   if (rows.empty()) return message;
   const Parser::RowContext& r = rows.back();
-  return message + "; " + r.name + " takes " + ExplainLayout(r.layout);
+  std::string name = "'" + std::string(r.row->mnemonic) + "'";
+  if (r.type >= 0) {
+    std::string_view typeName = GetTables().objectTypes[static_cast<size_t>(r.type)].mnemonic;
+    name += std::string(" (") + (r.reader ? "reader " : "writer ") + std::to_string(r.selector) + " of " +
+            (typeName.empty() ? std::to_string(r.type) : std::string(typeName)) + ")";
+  }
+  return message + "; " + name + " takes " + ExplainLayout(r.row->layoutText);
 }
 }  // namespace
 
@@ -260,7 +266,7 @@ void Parser::ParseStatement(bool inBraces) {
     ParseRawBytes();
     now.raw = true;
   } else if (const Row* row = tables.statements.ByMnemonic(t.text)) {
-    RowScope scope(*this, "'" + std::string(row->mnemonic) + "'", row->layoutText);
+    RowScope scope(*this, *row);
     Emit8(row->code);
     now.opcode = row->code;
     if (row->code == tables.keywordOpcode) {
@@ -273,7 +279,7 @@ void Parser::ParseStatement(bool inBraces) {
     }
     if (!inBraces) ExpectLineEnd();
   } else if (const Row* kw = tables.keywords.ByMnemonic(t.text)) {
-    RowScope scope(*this, "'" + std::string(kw->mnemonic) + "'", kw->layoutText);
+    RowScope scope(*this, *kw);
     Emit8(tables.keywordOpcode);
     Emit8(kw->code);
     now.opcode = tables.keywordOpcode;
@@ -536,13 +542,7 @@ int EncodeWalker::Selector(int type, bool reader) {
 }
 
 void EncodeWalker::BeginRow(const Row& row, int type, int selector, bool reader) {
-  std::string name = "'" + std::string(row.mnemonic) + "'";
-  if (type >= 0) {
-    std::string_view typeName = GetTables().objectTypes[static_cast<size_t>(type)].mnemonic;
-    name += std::string(" (") + (reader ? "reader " : "writer ") + std::to_string(selector) + " of " +
-            (typeName.empty() ? std::to_string(type) : std::string(typeName)) + ")";
-  }
-  p_.rows.push_back({std::move(name), row.layoutText});
+  p_.rows.push_back({&row, type, selector, reader});
 }
 
 void EncodeWalker::EndRow() {

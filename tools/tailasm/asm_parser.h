@@ -99,15 +99,15 @@ class Parser {
   // The row whose operands are being read, innermost last: an error while
   // they are read names the layout the row expects.
   struct RowContext {
-    std::string name;
-    std::string_view layout;
+    const Row* row;
+    int type = -1;  // a selector row: its type, selector and side
+    int selector = -1;
+    bool reader = false;
   };
   std::vector<RowContext> rows;
   struct RowScope {
     Parser& p;
-    RowScope(Parser& p, std::string name, std::string_view layout) : p(p) {
-      p.rows.push_back({std::move(name), layout});
-    }
+    RowScope(Parser& p, const Row& row) : p(p) { p.rows.push_back({&row}); }
     ~RowScope() {
       if (!p.rows.empty()) p.rows.pop_back();
     }
