@@ -43,9 +43,8 @@ constexpr uint8_t kComboBoxType = 42;
 constexpr uint8_t kFormType = 30;
 
 constexpr const char* kEventNames[] = {
-#define TAILRUN_EVENT_NAME(kind) "On" #kind,
-    TAILRUN_EVENT_KINDS(TAILRUN_EVENT_NAME)
-#undef TAILRUN_EVENT_NAME
+#define EVENT_KIND(kind, dispatcher, receives, inout, sender) "On" #kind,
+#include "events/event_kinds.def"
 };
 
 // The handler of one type for the sender, or 0. With events traced, the

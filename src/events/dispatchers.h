@@ -16,22 +16,14 @@
 
 namespace tailrun {
 
-// The events a handler can be bound to, in the order of their numbers.
-#define TAILRUN_EVENT_KINDS(X)                                                                          \
-  X(Click) X(DblClick) X(Change) X(Resize) X(Close) X(Show) X(Paint) X(Timer) X(Moved) X(Apply)         \
-  X(StartDrag) X(EndDrag) X(ObjectMove) X(MouseDown) X(MouseMove) X(MouseUp) X(KeyPress) X(KeyDown)    \
-  X(KeyUp) X(MeasureItem) X(DrawItem) X(DrawSection) X(SectionClick) X(SectionResize) X(SectionTrack)   \
-  X(Scroll)
-
+// The events a handler can be bound to: one kind a row of event_kinds.def.
 enum class EventKind : uint8_t {
-#define TAILRUN_EVENT_ENUM(kind) kind,
-  TAILRUN_EVENT_KINDS(TAILRUN_EVENT_ENUM)
-#undef TAILRUN_EVENT_ENUM
+#define EVENT_KIND(kind, dispatcher, receives, inout, sender) kind,
+#include "events/event_kinds.def"
 };
 inline constexpr size_t kEventKindCount = 0
-#define TAILRUN_EVENT_COUNT(kind) +1
-    TAILRUN_EVENT_KINDS(TAILRUN_EVENT_COUNT)
-#undef TAILRUN_EVENT_COUNT
+#define EVENT_KIND(kind, dispatcher, receives, inout, sender) +1
+#include "events/event_kinds.def"
     ;
 
 // A lookup in place of a type's event slots (tests): when the sender is an

@@ -88,18 +88,17 @@ class EventInstance : public ObjectInstance {
 template <class T>
 bool ConnectEvent(T& component, EventKind kind) {
   switch (kind) {
-#define TAILRUN_CONNECT(kind_)                                                            \
+#define EVENT_KIND(kind_, dispatcher, receives, inout, sender)                            \
   case EventKind::kind_:                                                                  \
-    if constexpr (requires { component.SetOn##kind_(&Dispatch##kind_); }) {               \
-      component.SetOn##kind_(&Dispatch##kind_);                                           \
+    if constexpr (requires { component.SetOn##kind_(&dispatcher); }) {                     \
+      component.SetOn##kind_(&dispatcher);                                                 \
       return true;                                                                        \
-    } else if constexpr (requires { component.On##kind_ = &Dispatch##kind_; }) {          \
-      component.On##kind_ = &Dispatch##kind_;                                             \
+    } else if constexpr (requires { component.On##kind_ = &dispatcher; }) {                \
+      component.On##kind_ = &dispatcher;                                                   \
       return true;                                                                        \
     }                                                                                     \
     return false;
-    TAILRUN_EVENT_KINDS(TAILRUN_CONNECT)
-#undef TAILRUN_CONNECT
+#include "events/event_kinds.def"
   }
   return false;
 }

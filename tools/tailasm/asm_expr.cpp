@@ -2,14 +2,13 @@
 // form ( ... ) and single values.
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "asm_parser.h"
 #include "text_format.h"
 
 namespace tailasm {
-namespace {
 
-// "v3.5" -> (3, 5); also a3.2 and p0.1 with another letter.
 bool SplitTypedName(const std::string& s, char letter, int* a, int* b) {
   if (s.size() < 4 || s[0] != letter) return false;
   size_t dot = s.find('.');
@@ -26,17 +25,19 @@ bool SplitTypedName(const std::string& s, char letter, int* a, int* b) {
   return true;
 }
 
-struct TypedPrefix {
-  const char* name;
-  int type;
-};
-constexpr TypedPrefix kTypedPrefixes[] = {{"u8", 1}, {"i16", 2}, {"i32", 3}, {"u16", 4},
-                                          {"l32", 5}, {"f32", 6}, {"f64", 7}, {"lit", -1}};
+namespace {
 
-const TypedPrefix* FindTypedPrefix(const std::string& s) {
-  for (const TypedPrefix& p : kTypedPrefixes)
-    if (s == p.name) return &p;
-  return nullptr;
+struct TypedPrefix {
+  std::string_view name;
+  int type;  // -1: lit:N, a literal type without a value
+};
+
+// The literal prefixes of the scalar types (u8: ... f64:), and lit:.
+std::optional<TypedPrefix> FindTypedPrefix(const std::string& s) {
+  if (s == "lit") return TypedPrefix{"lit", -1};
+  for (const ScalarTypeText& t : kScalarTypes)
+    if (!t.prefix.empty() && s == t.prefix) return TypedPrefix{t.prefix, t.code};
+  return std::nullopt;
 }
 
 bool IsFloatSpelling(const std::string& text) {
@@ -64,7 +65,7 @@ void Parser::EmitLiteralF64(double v) {
 }
 
 void Parser::ParseTypedLiteral(const Token& prefix) {
-  const TypedPrefix* tp = FindTypedPrefix(prefix.text);
+  const std::optional<TypedPrefix> tp = FindTypedPrefix(prefix.text);
   const Tables& t = GetTables();
   Next();  // the prefix
   Next();  // ':'
@@ -131,7 +132,7 @@ bool Parser::ParseAtom(bool allowNegative) {
     const Token& name = Next();
     Emit8(tables.literalToken);
     Emit8(3);
-    fixups.push_back({FixKind::Address, out.size(), name.text, name.line});
+    fixups.push_back({FixKind::Address, out.size(), name.text, name.line, static_cast<int>(name.column) + 1});
     Emit32(0);
     return true;
   }
@@ -206,6 +207,7 @@ void Parser::ParsePostfixToken() {
   }
   if (t.kind != Tok::Ident) Fail("unexpected " + Describe(t) + " in a postfix expression");
   if (const Row* row = tables.tokens.ByMnemonic(t.text)) {
+    RowScope scope(*this, *row);
     Next();
     Emit8(row->code);
     EncodeWalker w(*this, false, row->mnemonic.data());
@@ -295,6 +297,7 @@ void Parser::ParseInfixSubscripts() {
 
 void Parser::ParseBuiltinCall(const Row& row, const Token& name) {
   const Tables& tables = GetTables();
+  RowScope scope(*this, row);
   int n = 0;
   if (!IsExpressionList(row.layout, &n))
     FailAt(name, "'" + std::string(row.mnemonic) + "' reads operands other than expressions; use the postfix form [fn " +

@@ -4,6 +4,7 @@
 
 #include "asm_parser.h"
 #include "image.h"
+#include "layout_help.h"
 #include "text_format.h"
 
 namespace tailasm {
@@ -15,6 +16,7 @@ const Token& Parser::Peek(size_t ahead) const {
 }
 
 const Token& Parser::Next() {
+  if (pending_.active) CheckNoPending();
   const Token& t = Peek();
   if (pos_ + 1 < src_.tokens.size()) ++pos_;
   return t;
@@ -44,8 +46,62 @@ std::string Parser::Describe(const Token& t) {
   }
 }
 
-void Parser::Fail(const std::string& message) const { throw SourceError(Peek().line, message); }
-void Parser::FailAt(const Token& t, const std::string& message) const { throw SourceError(t.line, message); }
+namespace {
+// An error while a row's operands are read names the layout the row expects.
+std::string WithLayout(const std::vector<Parser::RowContext>& rows, const std::string& message) {
+  if (rows.empty()) return message;
+  const Parser::RowContext& r = rows.back();
+  std::string name = "'" + std::string(r.row->mnemonic) + "'";
+  if (r.type >= 0) {
+    std::string_view typeName = GetTables().objectTypes[static_cast<size_t>(r.type)].mnemonic;
+    name += std::string(" (") + (r.reader ? "reader " : "writer ") + std::to_string(r.selector) + " of " +
+            (typeName.empty() ? std::to_string(r.type) : std::string(typeName)) + ")";
+  }
+  return message + "; " + name + " takes " + ExplainLayout(r.row->layoutText);
+}
+}  // namespace
+
+void Parser::Fail(const std::string& message) const { FailAt(Peek(), message); }
+void Parser::FailAt(const Token& t, const std::string& message) const {
+  throw SourceError(t.line, static_cast<int>(t.column) + 1, WithLayout(rows, message));
+}
+
+void Parser::CheckNoPending() const {
+  const Token& t = Peek();
+  throw SourceError(t.line, static_cast<int>(t.column) + 1,
+                    WithLayout(rows, "'" + pending_.text +
+                                         "' stands for a type and a number, but no number operand follows the type here"));
+}
+
+int Parser::TakeTypedPair(int64_t min, int64_t max, const char* what, bool start) {
+  if (pending_.active) {
+    pending_.active = false;
+    if (pending_.value < min || pending_.value > max)
+      Fail(std::string(what) + " " + std::to_string(pending_.value) + " of '" + pending_.text + "' out of range " +
+           std::to_string(min) + ".." + std::to_string(max));
+    return pending_.value;
+  }
+  const Token& t = Peek();
+  int a = 0, b = 0;
+  if (start && t.kind == Tok::Ident &&
+      (SplitTypedName(t.text, 'v', &a, &b) || SplitTypedName(t.text, 'a', &a, &b) ||
+       SplitTypedName(t.text, 'p', &a, &b))) {
+    if (a < min || a > max) Fail(std::string(what) + " " + std::to_string(a) + " of '" + t.text + "' out of range");
+    pending_ = {true, b, t.text};
+    ++pos_;  // Next() would see the pending number
+    return a;
+  }
+  return static_cast<int>(ParseInt(min, max, what));
+}
+
+void Parser::SkipFailedStatement(size_t from) {
+  pending_.active = false;
+  rows.clear();
+  for (size_t i = from; i < pos_ && i < src_.tokens.size(); ++i)
+    if (src_.tokens[i].kind == Tok::Newline) return;  // the statement's line end is behind us
+  while (Peek().kind != Tok::Newline && Peek().kind != Tok::End) ++pos_;
+  if (Peek().kind == Tok::Newline) ++pos_;
+}
 
 void Parser::Expect(const char* punct, const char* context) {
   if (!AtPunct(punct)) Fail(std::string("expected '") + punct + "' " + context + ", found " + Describe(Peek()));
@@ -55,6 +111,7 @@ void Parser::Expect(const char* punct, const char* context) {
 bool Parser::AtLineEnd() const { return Peek().kind == Tok::Newline || Peek().kind == Tok::End; }
 
 void Parser::ExpectLineEnd() {
+  if (pending_.active) CheckNoPending();
   if (!AtLineEnd()) Fail("unexpected " + Describe(Peek()) + " at the end of the statement");
   if (Peek().kind == Tok::Newline) Next();
 }
@@ -87,7 +144,7 @@ int64_t Parser::ParseInt(int64_t min, int64_t max, const char* what) {
 void Parser::ParseJump() {
   const Token& t = Peek();
   if (t.kind == Tok::Ident) {
-    fixups.push_back({FixKind::Jump, out.size(), t.text, t.line});
+    fixups.push_back({FixKind::Jump, out.size(), t.text, t.line, static_cast<int>(t.column) + 1});
     Next();
     Emit32(0);
     return;
@@ -110,7 +167,7 @@ void Parser::ParseAddress() {
   }
   const Token& n = Peek();
   if (n.kind == Tok::Ident) {
-    fixups.push_back({FixKind::Address, out.size(), n.text, n.line});
+    fixups.push_back({FixKind::Address, out.size(), n.text, n.line, static_cast<int>(n.column) + 1});
     Next();
     Emit32(0);
     return;
@@ -199,32 +256,45 @@ void Parser::ParseStatement(bool inBraces) {
     DefineLabel(t);
     Next();
     Next();
+    last = LastStatement{};
     return;
   }
   const Tables& tables = GetTables();
   Next();
+  LastStatement now;
   if (t.text == ".bytes") {
     ParseRawBytes();
+    now.raw = true;
   } else if (const Row* row = tables.statements.ByMnemonic(t.text)) {
+    RowScope scope(*this, *row);
     Emit8(row->code);
+    now.opcode = row->code;
     if (row->code == tables.keywordOpcode) {
       // A keyword statement spelt by its sub-op number.
-      Emit8(static_cast<int>(ParseInt(0, 255, "keyword sub-op")));
+      now.subop = static_cast<int>(ParseInt(0, 255, "keyword sub-op"));
+      Emit8(now.subop);
     } else {
       EncodeWalker w(*this, true, row->mnemonic.data());
       WalkLayout(w, row->layout);
     }
+    if (!inBraces) ExpectLineEnd();
   } else if (const Row* kw = tables.keywords.ByMnemonic(t.text)) {
+    RowScope scope(*this, *kw);
     Emit8(tables.keywordOpcode);
     Emit8(kw->code);
+    now.opcode = tables.keywordOpcode;
+    now.subop = kw->code;
     EncodeWalker w(*this, true, kw->mnemonic.data());
     WalkLayout(w, kw->layout);
+    if (!inBraces) ExpectLineEnd();
   } else if (t.text[0] == '.') {
     FailAt(t, "directive '" + t.text + "' is not allowed here");
   } else {
     FailAt(t, "unknown mnemonic '" + t.text + "'");
   }
-  if (!inBraces) ExpectLineEnd();
+  if (pending_.active) CheckNoPending();
+  if (!inBraces && now.raw) ExpectLineEnd();
+  last = now;
 }
 
 void Parser::ParseDataItem() {
@@ -250,31 +320,53 @@ void Parser::ParseDataItem() {
   ExpectLineEnd();
 }
 
-void Parser::Resolve() {
+void Parser::Resolve(std::vector<SourceError>* errors) {
   for (const Fixup& f : fixups) {
+    std::string missing;
     if (f.kind == FixKind::Jump) {
       auto it = labels.find(f.name);
-      if (it == labels.end()) throw SourceError(f.line, "unknown label '" + f.name + "'");
-      Patch32(f.at, static_cast<int64_t>(it->second) - static_cast<int64_t>(f.at + 4));
+      if (it != labels.end()) Patch32(f.at, static_cast<int64_t>(it->second) - static_cast<int64_t>(f.at + 4));
+      else missing = "unknown label '" + f.name + "'";
     } else {
       const std::map<std::string, uint32_t>& names = knownSubs ? *knownSubs : subs;
       auto it = names.find(f.name);
-      if (it == names.end()) throw SourceError(f.line, "unknown subroutine '" + f.name + "'");
-      Patch32(f.at, it->second);
+      if (it != names.end()) Patch32(f.at, it->second);
+      else missing = "unknown subroutine '" + f.name + "'";
     }
+    if (missing.empty()) continue;
+    SourceError e(f.line, f.column, missing);
+    if (!errors) throw e;
+    errors->push_back(e);
   }
 }
 
 // ---- EncodeWalker ----
 
 int EncodeWalker::Byte() {
-  int v = static_cast<int>(p_.ParseInt(0, 255, "byte operand"));
+  int v = p_.TakeTypedPair(0, 255, "byte operand", true);
   p_.Emit8(v);
   return v;
 }
 
+int EncodeWalker::TypeCode() {
+  const Token& t = p_.Peek();
+  if (t.kind == Tok::Ident) {
+    int code = GetTables().ObjectTypeByMnemonic(t.text);
+    if (code >= 0) {
+      p_.Next();
+      p_.Emit8(code);
+      return code;
+    }
+    int a, b;
+    if (!SplitTypedName(t.text, 'v', &a, &b) && !SplitTypedName(t.text, 'a', &a, &b) &&
+        !SplitTypedName(t.text, 'p', &a, &b))
+      p_.Fail("'" + t.text + "' is not an object type");
+  }
+  return Byte();
+}
+
 int EncodeWalker::Word() {
-  int v = static_cast<int>(p_.ParseInt(-32768, 65535, "16-bit operand"));
+  int v = p_.TakeTypedPair(-32768, 65535, "16-bit operand", false);
   p_.Emit16(v);
   return static_cast<int16_t>(static_cast<uint16_t>(v));
 }
@@ -348,7 +440,7 @@ int EncodeWalker::ArgKind() {
   if (t.kind == Tok::Ident && t.text == "ref") {
     p_.Next();
     const Token& kt = p_.Peek();
-    int k = static_cast<int>(p_.ParseInt(0, 255, "argument kind"));
+    int k = RefKind();
     if (!IsReferenceKind(k))
       p_.FailAt(kt, "kind " + std::to_string(k) + " is passed by value; write k" + std::to_string(k) + " EXPR");
     p_.Emit8(k);
@@ -367,6 +459,17 @@ int EncodeWalker::ArgKind() {
     }
   }
   p_.Fail("expected an argument (kN EXPR or ref K INDEX ...), found " + Parser::Describe(t));
+}
+
+int EncodeWalker::RefKind() {
+  const Token& t = p_.Peek();
+  if (t.kind == Tok::Ident) {
+    int code = GetTables().ObjectTypeByMnemonic(t.text);
+    if (code < 0) p_.Fail("'" + t.text + "' is not an object type");
+    p_.Next();
+    return code;
+  }
+  return static_cast<int>(p_.ParseInt(0, 255, "argument kind"));
 }
 
 int EncodeWalker::ExplicitMarker(const char* letter) {
@@ -409,31 +512,41 @@ bool EncodeWalker::RepeatNext(int index) {
 
 int EncodeWalker::BuiltinCode() {
   const Token& t = p_.Peek();
+  int code;
   if (t.kind == Tok::Ident) {
     const Row* row = GetTables().builtins.ByMnemonic(t.text);
     if (!row) p_.Fail("unknown built-in function '" + t.text + "'");
     p_.Next();
-    p_.Emit8(row->code);
-    return row->code;
+    code = row->code;
+  } else {
+    code = static_cast<int>(p_.ParseInt(0, 255, "function code"));
   }
-  int code = static_cast<int>(p_.ParseInt(0, 255, "function code"));
   p_.Emit8(code);
   return code;
 }
 
 int EncodeWalker::Selector(int type, bool reader) {
   const Token& t = p_.Peek();
+  const Tables& tables = GetTables();
+  int sel;
   if (t.kind == Tok::Ident) {
-    int sel = GetTables().SelectorByName(type, t.text, reader);
+    sel = tables.SelectorByName(type, t.text, reader);
     if (sel < 0)
       p_.Fail("type " + std::to_string(type) + " has no " + (reader ? "reader" : "writer") + " selector '" + t.text + "'");
     p_.Next();
-    p_.Emit8(sel);
-    return sel;
+  } else {
+    sel = static_cast<int>(p_.ParseInt(0, 255, "selector"));
   }
-  int sel = static_cast<int>(p_.ParseInt(0, 255, "selector"));
   p_.Emit8(sel);
   return sel;
+}
+
+void EncodeWalker::BeginRow(const Row& row, int type, int selector, bool reader) {
+  p_.rows.push_back({&row, type, selector, reader});
+}
+
+void EncodeWalker::EndRow() {
+  if (!p_.rows.empty()) p_.rows.pop_back();
 }
 
 void EncodeWalker::ListOpen() {
@@ -461,7 +574,7 @@ int EncodeWalker::LibraryArgKind(bool general) {
   if (t.kind == Tok::Ident && t.text == "ref") {
     p_.Next();
     const Token& kt = p_.Peek();
-    int k = static_cast<int>(p_.ParseInt(0, 255, "argument kind"));
+    int k = RefKind();
     if (!IsLibraryReferenceKind(k, general))
       p_.FailAt(kt, general ? "kinds below 30 take an expression; write k" + std::to_string(k) + " EXPR"
                             : std::string("the short form (count 0..2) has no reference arguments"));

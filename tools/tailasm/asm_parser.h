@@ -14,6 +14,9 @@
 
 namespace tailasm {
 
+// "v3.5" -> (3, 5); also a3.2 and p0.1 with another letter.
+bool SplitTypedName(const std::string& s, char letter, int* a, int* b);
+
 class Parser {
  public:
   explicit Parser(LexedSource src) : src_(std::move(src)) {}
@@ -71,13 +74,16 @@ class Parser {
     size_t at;
     std::string name;
     int line;
+    int column;
   };
   std::vector<Fixup> fixups;
   std::map<std::string, uint32_t> subs;
   const std::map<std::string, uint32_t>* knownSubs = nullptr;  // fragments: names from outside
   std::map<std::string, uint32_t> labels;
   void DefineLabel(const Token& name);
-  void Resolve();
+  // Patches the fixups; a name that is not defined is added to *errors, or
+  // thrown when errors is null.
+  void Resolve(std::vector<SourceError>* errors = nullptr);
 
   // Nesting guard.
   struct Nest {
@@ -90,7 +96,49 @@ class Parser {
 
   const LexedSource& source() const { return src_; }
 
+  // The row whose operands are being read, innermost last: an error while
+  // they are read names the layout the row expects.
+  struct RowContext {
+    const Row* row;
+    int type = -1;  // a selector row: its type, selector and side
+    int selector = -1;
+    bool reader = false;
+  };
+  std::vector<RowContext> rows;
+  struct RowScope {
+    Parser& p;
+    RowScope(Parser& p, const Row& row) : p(p) { p.rows.push_back({&row}); }
+    ~RowScope() {
+      if (!p.rows.empty()) p.rows.pop_back();
+    }
+  };
+
+  // The last statement parsed (labels clear it): what a block ends with.
+  struct LastStatement {
+    int opcode = -1;
+    int subop = -1;
+    bool raw = false;  // .bytes: not known
+  };
+  LastStatement last;
+
+  // A variable short form (vT.N, aT.N, pK.S) where a statement takes a type
+  // byte followed by a number: the type is read, the number waits here for
+  // the operand that follows.
+  int TakeTypedPair(int64_t min, int64_t max, const char* what, bool start);
+
+  // Skips the rest of the statement that failed, from token index `from`.
+  void SkipFailedStatement(size_t from);
+  size_t position() const { return pos_; }
+
  private:
+  struct Pending {
+    bool active = false;
+    int value = 0;
+    std::string text;
+  };
+  Pending pending_;
+  void CheckNoPending() const;
+
   bool ParseAtom(bool allowNegative);
   void ParseBinary(int minPrecedence);
   void ParseUnary();
@@ -113,6 +161,7 @@ class EncodeWalker : public Walker {
   EncodeWalker(Parser& p, bool statementLevel, const char* mnemonic)
       : p_(p), statementLevel_(statementLevel), mnemonic_(mnemonic) {}
   int Byte() override;
+  int TypeCode() override;
   int Word() override;
   int UWord() override;
   int64_t Dword() override;
@@ -136,12 +185,16 @@ class EncodeWalker : public Walker {
   void ListNext(int index) override;
   void ListClose() override;
   int LibraryArgKind(bool general) override;
+  void BeginRow(const Row& row, int type, int selector, bool reader) override;
+  void EndRow() override;
 
  protected:
   void OnUnknown(bool whole) override;
 
  private:
   int listCount_ = 0;
+  // The kind after "ref": a number or an object type's mnemonic.
+  int RefKind();
   // "m=N": an explicit marker; returns -1 when not written.
   int ExplicitMarker(const char* letter);
   Parser& p_;

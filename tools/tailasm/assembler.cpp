@@ -1,10 +1,12 @@
 // Files, directives and blocks of the assembler.
 #include "assembler.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "aliases.h"
 #include "asm_parser.h"
 #include "image.h"
 #include "text_format.h"
@@ -14,30 +16,58 @@ namespace {
 
 class FileAssembler {
  public:
-  FileAssembler(Parser& p, std::string baseDir) : p_(p), baseDir_(std::move(baseDir)) {}
+  FileAssembler(Parser& p, std::string baseDir, std::vector<SourceError>& errors,
+                std::vector<SourceError>& warnings)
+      : p_(p), baseDir_(std::move(baseDir)), errors_(errors), warnings_(warnings) {}
 
+  // Reads every line; a line that fails is recorded and skipped, up to
+  // kMaxErrors.
   void Run() {
-    for (;;) {
+    while (errors_.size() < kMaxErrors) {
       const Token& t = p_.Peek();
       if (t.kind == Tok::End) break;
       if (t.kind == Tok::Newline) {
         p_.Next();
         continue;
       }
-      if (t.kind == Tok::Ident && t.text[0] == '.' && Directive(t)) continue;
-      if (inData_) {
-        p_.ParseDataItem();
-        continue;
+      const size_t from = p_.position();
+      try {
+        Line(t);
+      } catch (const SourceError& e) {
+        errors_.push_back(e);
+        // A block that could not be opened: its closing line is no error.
+        if (t.kind == Tok::Ident && t.text == ".sub") ++failedSubs_;
+        if (t.kind == Tok::Ident && t.text == ".data") ++failedData_;
+        p_.SkipFailedStatement(from);
       }
-      if (!inSub_ && !inMain_) EnterMain();
-      p_.ParseStatement(false);
     }
-    if (inSub_) throw SourceError(subLine_, ".sub " + subName_ + " has no .endsub");
-    if (inData_) throw SourceError(dataLine_, ".data has no .enddata");
+    if (errors_.size() >= kMaxErrors) return;
+    if (inSub_) errors_.emplace_back(subLine_, ".sub " + subName_ + " has no .endsub");
+    if (inData_) errors_.emplace_back(dataLine_, ".data has no .enddata");
     if (!inMain_) EnterMain();
   }
 
  private:
+  void Line(const Token& t) {
+    if (t.kind == Tok::Ident && t.text[0] == '.' && Directive(t)) return;
+    if (inData_) {
+      p_.ParseDataItem();
+      return;
+    }
+    if (!inSub_ && !inMain_) EnterMain();
+    p_.ParseStatement(false);
+  }
+
+  // A subroutine whose last statement lets it run on runs into whatever
+  // block follows it.
+  void CheckSubEnd(const Token& endsub) {
+    const Parser::LastStatement& last = p_.last;
+    if (last.raw || (last.opcode >= 0 && GetTables().EndsBlock(last.opcode, last.subop))) return;
+    warnings_.emplace_back(endsub.line, static_cast<int>(endsub.column) + 1,
+                           ".sub " + subName_ +
+                               " does not end with end_sub, exit_sub or a jump: it would run on past its end");
+  }
+
   void NotInBlock(const Token& t) {
     if (inSub_) p_.FailAt(t, t.text + " inside .sub " + subName_);
     if (inData_) p_.FailAt(t, t.text + " inside .data");
@@ -65,6 +95,8 @@ class FileAssembler {
       p_.Next();
       p_.ParseRawBytes();
       p_.ExpectLineEnd();
+      p_.last = Parser::LastStatement{};
+      p_.last.raw = true;  // whatever the bytes hold
       return true;
     }
     p_.Next();
@@ -81,10 +113,17 @@ class FileAssembler {
       inSub_ = true;
       subName_ = name.text;
       subLine_ = t.line;
+      p_.last = Parser::LastStatement{};
     } else if (d == ".endsub") {
+      if (!inSub_ && failedSubs_ > 0) {
+        --failedSubs_;
+        p_.ExpectLineEnd();
+        return true;
+      }
       if (!inSub_) p_.FailAt(t, ".endsub without .sub");
       p_.Patch32(subStart_, static_cast<int64_t>(p_.out.size() - subStart_));
       inSub_ = false;
+      CheckSubEnd(t);
     } else if (d == ".resource") {
       BeforeMain(t);
       Resource(t);
@@ -103,6 +142,11 @@ class FileAssembler {
       dataSeen_ = inData_ = true;
       dataLine_ = t.line;
     } else if (d == ".enddata") {
+      if (!inData_ && failedData_ > 0) {
+        --failedData_;
+        p_.ExpectLineEnd();
+        return true;
+      }
       if (!inData_) p_.FailAt(t, ".enddata without .data");
       p_.Patch32(dataStart_, static_cast<int64_t>(p_.out.size() - dataStart_));
       inData_ = false;
@@ -175,31 +219,69 @@ class FileAssembler {
 
   Parser& p_;
   std::string baseDir_;
+  std::vector<SourceError>& errors_;
+  std::vector<SourceError>& warnings_;
   bool inSub_ = false, inData_ = false, inMain_ = false, dataSeen_ = false, noData_ = false;
   int dataKind_ = kDataBlock;
   size_t subStart_ = 0, dataStart_ = 0;
   std::string subName_;
   int subLine_ = 0, dataLine_ = 0;
+  int failedSubs_ = 0, failedData_ = 0;
 };
+
+std::string Located(const std::string& fileName, const SourceError& e, const char* kind = "") {
+  std::string at = fileName + ":" + std::to_string(e.line);
+  if (e.column > 0) at += ":" + std::to_string(e.column);
+  return at + ": " + kind + e.what();
+}
 
 }  // namespace
 
-std::vector<uint8_t> AssembleText(const std::string& source, const std::string& fileName, const std::string& baseDir) {
-  try {
-    Parser p(Lex(source));
-    FileAssembler fa(p, baseDir);
-    fa.Run();
-    p.Resolve();
-    return std::move(p.out);
-  } catch (const SourceError& e) {
-    throw AsmError(fileName + ":" + std::to_string(e.line) + ": " + e.what());
+AsmError::AsmError(std::vector<std::string> list)
+    : std::runtime_error([&] {
+        std::string all;
+        for (const std::string& m : list) all += (all.empty() ? "" : "\n") + m;
+        return all;
+      }()),
+      messages(std::move(list)) {}
+
+std::vector<uint8_t> AssembleText(const std::string& source, const std::string& fileName, const std::string& baseDir,
+                                  std::vector<std::string>* warnings) {
+  LexedSource lexed = Lex(source);
+  ExpandAliases(lexed);
+  std::vector<SourceError> errors = lexed.errors, found, notes;
+  const int unclosed = lexed.unclosedLine;
+  Parser p(std::move(lexed));
+  FileAssembler fa(p, baseDir, found, notes);
+  fa.Run();
+  // One error a line: the first found (the text's own faults come first).
+  for (const SourceError& e : found) {
+    bool seen = false;
+    for (const SourceError& x : errors) seen = seen || x.line == e.line;
+    if (unclosed > 0 && e.line >= unclosed) seen = true;  // inside the statement that never ends
+    if (!seen) errors.push_back(e);
   }
+  if (errors.size() < kMaxErrors) p.Resolve(&errors);
+  if (!errors.empty()) {
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const SourceError& a, const SourceError& b) { return a.line < b.line; });
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < errors.size() && i < kMaxErrors; ++i) lines.push_back(Located(fileName, errors[i]));
+    if (errors.size() >= kMaxErrors)
+      lines.push_back(fileName + ": stopped after " + std::to_string(kMaxErrors) + " errors");
+    throw AsmError(std::move(lines));
+  }
+  if (warnings)
+    for (const SourceError& w : notes) warnings->push_back(Located(fileName, w, "warning: "));
+  return std::move(p.out);
 }
 
 bool AssembleFragment(const std::string& text, Fragment kind, const std::map<std::string, uint32_t>& subs,
                       std::vector<uint8_t>& out) {
   try {
-    Parser p(Lex(text));
+    LexedSource lexed = Lex(text);
+    if (!lexed.errors.empty()) return false;
+    Parser p(std::move(lexed));
     p.knownSubs = &subs;
     if (kind == Fragment::Statement) p.ParseStatement(false);
     else p.ParseDataItem();

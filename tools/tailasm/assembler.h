@@ -8,14 +8,20 @@
 
 namespace tailasm {
 
-// A failed assembly; what() is "file:line: message".
+// A failed assembly: one "file:line:column: message" per error found (at
+// most kMaxErrors); what() is them all, one a line.
 struct AsmError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit AsmError(std::vector<std::string> messages);
+  std::vector<std::string> messages;
 };
 
+// Errors reported by one assembly at most; the rest of the text is not read.
+inline constexpr size_t kMaxErrors = 20;
+
 // Assembles a whole file. baseDir resolves ".resource FILE". Throws AsmError.
+// Warnings ("file:line:column: warning: ...") go to *warnings when given.
 std::vector<uint8_t> AssembleText(const std::string& source, const std::string& fileName,
-                                  const std::string& baseDir);
+                                  const std::string& baseDir, std::vector<std::string>* warnings = nullptr);
 
 // What a fragment holds.
 enum class Fragment { Statement, DataItem };

@@ -24,6 +24,13 @@ ExprText DecodeExpr(Reader& r, DecodeContext& ctx, int depth);
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
+// A type code as the text writes it: the object type's mnemonic, else the
+// number.
+std::string TypeText(int code) {
+  std::string_view m = GetTables().objectTypes[static_cast<size_t>(code & 0xff)].mnemonic;
+  return m.empty() ? Num(code) : std::string(m);
+}
+
 class DecodeWalker : public Walker {
  public:
   DecodeWalker(Reader& r, DecodeContext& ctx, int depth) : r_(r), ctx_(ctx), depth_(depth) {}
@@ -39,6 +46,11 @@ class DecodeWalker : public Walker {
   int Byte() override {
     int v = r_.U8();
     Put(Num(v));
+    return v;
+  }
+  int TypeCode() override {
+    int v = r_.U8();
+    Put(TypeText(v));
     return v;
   }
   int Word() override {
@@ -135,7 +147,7 @@ class DecodeWalker : public Walker {
     int k = r_.U8();
     if (IsReferenceKind(k)) {
       Put("ref");
-      Put(Num(k));
+      Put(TypeText(k));
     } else {
       Put("k" + Num(k));
     }
@@ -173,7 +185,7 @@ class DecodeWalker : public Walker {
     int k = r_.U8();
     if (IsLibraryReferenceKind(k, general)) {
       Put("ref");
-      Put(Num(k));
+      Put(TypeText(k));
     } else {
       Put("k" + Num(k));
     }

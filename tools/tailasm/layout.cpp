@@ -189,7 +189,7 @@ struct LayoutParser {
 };
 
 void WalkLetParam(Walker& w) {
-  int kind = w.Byte();
+  int kind = w.TypeCode();
   w.Byte();  // slot
   if (kind <= 7 || kind == 9) {
     w.Expr();
@@ -204,7 +204,7 @@ void WalkLetParam(Walker& w) {
 }
 
 void WalkDeclaredType(Walker& w) {
-  int type = w.Byte();
+  int type = w.TypeCode();
   if (type >= 30) {
     const ObjectTypeRows& t = GetTables().objectTypes[static_cast<size_t>(type)];
     if (t.single || t.undeclared) return;
@@ -298,11 +298,14 @@ void WalkLiteral(Walker& w) {
 
 void WalkBuiltin(Walker& w) {
   const Row* row = GetTables().builtins.ByCode(w.BuiltinCode());
-  if (row) WalkLayout(w, row->layout);
+  if (!row) return;
+  w.BeginRow(*row, -1, row->code, true);
+  WalkLayout(w, row->layout);
+  w.EndRow();
 }
 
 void WalkParam(Walker& w) {
-  int kind = w.Byte();
+  int kind = w.TypeCode();
   w.Byte();  // slot
   if (kind <= 7 || kind == 9) return;
   if ((kind >= 13 && kind <= 20) || kind == 22) {
@@ -452,7 +455,7 @@ void WalkVariantOperand(Walker& w) {
 }
 
 void WalkObject(Walker& w, bool element, bool reader) {
-  int type = w.Byte();
+  int type = w.TypeCode();
   w.Word();
   if (element) WalkSubscripts(w);
   WalkSelector(w, type, reader);
@@ -460,7 +463,7 @@ void WalkObject(Walker& w, bool element, bool reader) {
 
 void WalkObjectOperand(Walker& w) {
   int kind = w.Byte();
-  w.Byte();  // type
+  w.TypeCode();
   if (kind == 12) {
     w.Byte();
     return;
@@ -470,7 +473,7 @@ void WalkObjectOperand(Walker& w) {
 }
 
 void WalkReference(Walker& w, bool elements) {
-  w.Byte();  // type
+  w.TypeCode();
   int kind = w.Byte();
   if (kind == 12) {
     w.Byte();
@@ -518,7 +521,7 @@ void WalkMemberPut(Walker& w) {
 }
 
 void WalkCopySource(Walker& w) {
-  w.Byte();  // type
+  w.TypeCode();
   int kind = w.Byte();
   w.Word();
   if (kind == 29) WalkSubscripts(w);
@@ -675,7 +678,9 @@ void WalkSelector(Walker& w, int type, bool reader) {
   }
   SelectorInfo info = t.Selector(type, selector, reader);
   if (info.row) {
+    w.BeginRow(*info.row, type, selector, reader);
     WalkItems(w, info.row->layout.items);
+    w.EndRow();
   } else if (rows.font && selector >= 200 && selector <= 213 && !t.objectTypes[34].family) {
     w.Unknown(false);
   }

@@ -12,6 +12,8 @@
 
 namespace tailasm {
 
+struct Row;
+
 enum class Op {
   Byte,     // b
   Word,     // w
@@ -60,6 +62,8 @@ class Walker {
   // Set by Unknown: the walk stops there.
   bool stopped = false;
   virtual int Byte() = 0;       // 0..255
+  // A byte that holds a type code (object types have mnemonics).
+  virtual int TypeCode() { return Byte(); }
   virtual int Word() = 0;       // signed 16-bit
   virtual int UWord() = 0;      // unsigned 16-bit
   virtual int64_t Dword() = 0;  // signed 32-bit
@@ -101,6 +105,9 @@ class Walker {
   // The kind byte of one library-call argument; general: the general form,
   // where kinds 30 and above carry a record or object number.
   virtual int LibraryArgKind(bool general) = 0;
+  // Around the operands of a built-in's row (type -1) or a selector's row.
+  virtual void BeginRow(const Row& row, int type, int selector, bool reader) {}
+  virtual void EndRow() {}
 
  protected:
   virtual void OnUnknown(bool whole) = 0;

@@ -33,6 +33,7 @@ LexedSource Lex(const std::string& src) {
   }
   int depth = 0;
   int openLine = 0;
+  size_t openColumn = 0;
   for (size_t ln = 0; ln < out.lines.size(); ++ln) {
     const std::string& s = out.lines[ln];
     int line = static_cast<int>(ln) + 1;
@@ -53,6 +54,7 @@ LexedSource Lex(const std::string& src) {
       size_t col = i;
       if (c == '"') {
         std::string text;
+        std::string bad;
         ++i;
         bool closed = false;
         while (i < s.size()) {
@@ -76,16 +78,25 @@ LexedSource Lex(const std::string& src) {
             case 'x': {
               int h1 = i < s.size() ? HexValue(s[i]) : -1;
               int h2 = i + 1 < s.size() ? HexValue(s[i + 1]) : -1;
-              if (h1 < 0 || h2 < 0) throw SourceError(line, "\\x needs two hex digits");
+              if (h1 < 0 || h2 < 0) {
+                bad = "\\x needs two hex digits";
+                break;
+              }
               text.push_back(static_cast<char>(h1 * 16 + h2));
               i += 2;
               break;
             }
             default:
-              throw SourceError(line, std::string("unknown escape '\\") + e + "' in a string");
+              bad = std::string("unknown escape '\\") + e + "' in a string";
+              break;
           }
+          if (!bad.empty()) break;
         }
-        if (!closed) throw SourceError(line, "unterminated string");
+        if (bad.empty() && !closed) bad = "unterminated string";
+        if (!bad.empty()) {
+          out.errors.emplace_back(line, static_cast<int>(col) + 1, bad);
+          break;  // the rest of the line
+        }
         push(Tok::String, std::move(text), col);
         continue;
       }
@@ -115,7 +126,10 @@ LexedSource Lex(const std::string& src) {
       if (c == '#') {
         size_t start = ++i;
         while (i < s.size() && HexValue(s[i]) >= 0) ++i;
-        if (i == start) throw SourceError(line, "'#' must be followed by hex digits");
+        if (i == start) {
+          out.errors.emplace_back(line, static_cast<int>(col) + 1, "'#' must be followed by hex digits");
+          break;
+        }
         push(Tok::Hash, s.substr(start, i - start), col);
         continue;
       }
@@ -130,7 +144,10 @@ LexedSource Lex(const std::string& src) {
       // Characters without a meaning of their own become one-character
       // tokens too; the parser reports them where they are not expected.
       if (c == '(' || c == '[' || c == '{') {
-        if (depth++ == 0) openLine = line;
+        if (depth++ == 0) {
+          openLine = line;
+          openColumn = col;
+        }
       } else if (c == ')' || c == ']' || c == '}') {
         if (depth > 0) --depth;
       }
@@ -139,7 +156,12 @@ LexedSource Lex(const std::string& src) {
     }
     if (depth == 0) out.tokens.push_back(Token{Tok::Newline, "", line, s.size(), true});
   }
-  if (depth > 0) throw SourceError(openLine, "bracket opened here is never closed");
+  if (depth > 0) {
+    // The statement runs to the end of the file; it ends there.
+    out.errors.emplace_back(openLine, static_cast<int>(openColumn) + 1, "bracket opened here is never closed");
+    out.unclosedLine = openLine;
+    out.tokens.push_back(Token{Tok::Newline, "", static_cast<int>(out.lines.size()), 0, true});
+  }
   out.tokens.push_back(Token{Tok::End, "", static_cast<int>(out.lines.size()), 0, true});
   return out;
 }

@@ -18,18 +18,27 @@ struct Token {
   bool spaceBefore = true;
 };
 
-// An error in a source text, with the line it was found on.
+// An error in a source text, with the line and the column (1-based; 0 when
+// not known) it was found at.
 struct SourceError : std::runtime_error {
   int line;
-  SourceError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
+  int column;
+  SourceError(int line, const std::string& message) : std::runtime_error(message), line(line), column(0) {}
+  SourceError(int line, int column, const std::string& message)
+      : std::runtime_error(message), line(line), column(column) {}
 };
 
 struct LexedSource {
   std::vector<Token> tokens;      // always ends with one End token
   std::vector<std::string> lines; // the source lines, for directives that read raw text
+  // Faults of the text itself (an unterminated string, a bad escape): the
+  // rest of such a line is left out of the tokens.
+  std::vector<SourceError> errors;
+  // The line of a bracket that is never closed (0: none): everything after
+  // it is one broken statement.
+  int unclosedLine = 0;
 };
 
-// Throws SourceError.
 LexedSource Lex(const std::string& source);
 
 }  // namespace tailasm

@@ -4,6 +4,7 @@
 //   tailasm bind PROG.img RUNTIME.exe -o APP.exe [--console] [--icon FILE.ico] [--version-info KEY=VALUE]...
 //   tailasm build PROG.tasm -o APP.exe [--console] [--runtime PATH] [--icon ...] [--version-info ...]
 //   tailasm dump FILE [-o OUT.tasm] [--profile PROFILE.txt]
+//   tailasm ref [NAME] [-o OUT.md]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "binder.h"
 #include "disassembler.h"
 #include "profile_file.h"
+#include "reference.h"
 #include "tables.h"
 
 namespace fs = std::filesystem;
@@ -92,11 +94,54 @@ std::vector<uint8_t> AssembleFile(const std::string& path) {
   std::vector<uint8_t> src = ReadFile(path);
   std::string text(src.begin(), src.end());
   fs::path dir = fs::path(path).parent_path();
+  std::vector<std::string> warnings;
   try {
-    return AssembleText(text, path, dir.string());
+    std::vector<uint8_t> img = AssembleText(text, path, dir.string(), &warnings);
+    for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+    return img;
   } catch (const AsmError& e) {
     throw ToolError{e.what()};
   }
+}
+
+const char kUsage[] =
+    "usage: tailasm asm PROG.tasm -o PROG.img\n"
+    "       tailasm bind PROG.img RUNTIME.exe -o APP.exe [--console] [APP OPTIONS]\n"
+    "       tailasm build PROG.tasm -o APP.exe [--console] [--runtime PATH] [APP OPTIONS]\n"
+    "       tailasm dump FILE [-o OUT.tasm] [--profile PROFILE.txt]\n"
+    "       tailasm ref [-o OUT.md]   the reference of every name (docs/reference.md)\n"
+    "       tailasm ref NAME          one name: a mnemonic, a type, a selector, an event, a handler\n"
+    "       tailasm tables\n"
+    "       tailasm --help\n"
+    "APP OPTIONS (a Windows runtime only):\n"
+    "       --icon FILE.ico           the application's icon\n"
+    "       --version-info KEY=VALUE ...  version resource texts; keys: %s\n";
+
+void PrintHelp() {
+  std::printf(
+      "tailasm: assembles .tasm text into program images, binds them to the runtime, dumps them back to\n"
+      "text and prints the reference of every name.\n\n");
+  std::printf(kUsage, VersionKeyList().c_str());
+  std::printf(
+      "\nasm and build report up to %zu errors, each as FILE:LINE:COLUMN: message, and warn about a .sub\n"
+      "that does not end with end_sub, exit_sub or a jump. docs/tasm.md describes the text format,\n"
+      "docs/reference.md every name.\n",
+      kMaxErrors);
+}
+
+// ref: the whole reference, or the entries of one name.
+int Reference(const Args& a) {
+  if (a.files.size() > 1) throw UsageError{"ref [NAME] [-o OUT.md]"};
+  std::string text;
+  if (a.files.empty()) {
+    text = ReferenceText();
+  } else {
+    text = ReferenceEntry(a.files[0]);
+    if (text.empty()) throw ToolError{"tailasm: no entry named '" + a.files[0] + "'"};
+  }
+  if (a.output.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+  else WriteFile(a.output, text.data(), text.size());
+  return 0;
 }
 
 fs::path OwnDirectory(const char* argv0) {
@@ -114,6 +159,10 @@ void CheckTables() {
 int Run(int argc, char** argv) {
   if (argc < 2) throw UsageError{"missing command"};
   std::string cmd = argv[1];
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    PrintHelp();
+    return 0;
+  }
   Args a = ParseArgs(argc, argv, 2);
   if (cmd == "asm") {
     if (a.files.size() != 1 || a.output.empty()) throw UsageError{"asm PROG.tasm -o PROG.img"};
@@ -157,6 +206,8 @@ int Run(int argc, char** argv) {
     std::string text = Disassemble(ExtractImage(ReadFile(a.files[0])), nullptr, a.profile.empty() ? nullptr : &counts);
     if (a.output.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
     else WriteFile(a.output, text.data(), text.size());
+  } else if (cmd == "ref") {
+    return Reference(a);
   } else if (cmd == "tables") {
     // Lists the table problems (layouts this tool cannot read, duplicates).
     CheckTables();
@@ -173,17 +224,8 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const UsageError& e) {
-    std::fprintf(stderr,
-                 "tailasm: %s\n"
-                 "usage: tailasm asm PROG.tasm -o PROG.img\n"
-                 "       tailasm bind PROG.img RUNTIME.exe -o APP.exe [--console] [APP OPTIONS]\n"
-                 "       tailasm build PROG.tasm -o APP.exe [--console] [--runtime PATH] [APP OPTIONS]\n"
-                 "       tailasm dump FILE [-o OUT.tasm] [--profile PROFILE.txt]\n"
-                 "       tailasm tables\n"
-                 "APP OPTIONS (a Windows runtime only):\n"
-                 "       --icon FILE.ico           the application's icon\n"
-                 "       --version-info KEY=VALUE ...  version resource texts; keys: %s\n",
-                 e.message.c_str(), VersionKeyList().c_str());
+    std::fprintf(stderr, "tailasm: %s\n", e.message.c_str());
+    std::fprintf(stderr, kUsage, VersionKeyList().c_str());
 
     return 2;
   } catch (const ToolError& e) {

@@ -63,6 +63,13 @@ int Tables::SelectorByName(int type, std::string_view name, bool reader) const {
   return -1;
 }
 
+int Tables::ObjectTypeByMnemonic(std::string_view mnemonic) const {
+  if (mnemonic.empty()) return -1;
+  for (size_t code = 0; code < objectTypes.size(); ++code)
+    if (objectTypes[code].mnemonic == mnemonic) return static_cast<int>(code);
+  return -1;
+}
+
 const OperatorRow* Tables::OperatorByMnemonic(std::string_view m) const {
   for (const OperatorRow& op : operators)
     if (op.mnemonic == m) return &op;
@@ -96,6 +103,14 @@ bool Tables::EndsActivation(int opcode, int subop) const {
   }
   for (int s : enderStatements_)
     if (s == opcode) return true;
+  return false;
+}
+
+bool Tables::EndsBlock(int opcode, int subop) const {
+  if (EndsActivation(opcode, subop)) return true;
+  if (opcode != keywordOpcode) return false;
+  for (int k : jumpKeywords_)
+    if (k == subop) return true;
   return false;
 }
 
@@ -234,6 +249,8 @@ void Tables::Build() {
   for (std::string_view n : {"op_end_sub", "op_leave"})
     if (int c = CodeOf(statements, n); c >= 0) enderStatements_.push_back(c);
   if (int c = CodeOf(keywords, "kw_exit_sub"); c >= 0) enderKeywords_.push_back(c);
+  for (std::string_view n : {"kw_goto", "kw_exit_for", "kw_return", "kw_end"})
+    if (int c = CodeOf(keywords, n); c >= 0) jumpKeywords_.push_back(c);
   for (std::string_view n : {"TokCallFunction", "TokCallFunctionAt", "TokCallLibrary"})
     if (int c = CodeOf(tokens, n); c >= 0) continuationTokens_.push_back(c);
   if (keywordOpcode < 0 || endMark < 0 || literalToken < 0)

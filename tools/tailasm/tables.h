@@ -80,6 +80,8 @@ struct Tables {
   SelectorInfo Selector(int type, int selector, bool reader) const;
   // A selector number by its name; -1 when the type has no such name.
   int SelectorByName(int type, std::string_view name, bool reader) const;
+  // An object type code by its mnemonic; -1 when no type has it.
+  int ObjectTypeByMnemonic(std::string_view mnemonic) const;
 
   const OperatorRow* OperatorByMnemonic(std::string_view m) const;
   // A binary operator by its infix spelling (precedence above 0).
@@ -101,6 +103,9 @@ struct Tables {
   int powerOp = -1;        // OpPower (right-associative in infix)
 
   bool EndsActivation(int opcode, int subop) const;  // op_end_sub, op_leave, kw_exit_sub
+  // A statement after which a block's statements do not run on: one that
+  // ends the activation, or kw_goto, kw_exit_for, kw_return, kw_end.
+  bool EndsBlock(int opcode, int subop) const;
   bool HasContinuation(int token) const;             // calls followed by a ContinueMark test
 
   // Layout strings that did not parse, duplicate codes or mnemonics.
@@ -108,7 +113,7 @@ struct Tables {
 
  private:
   friend const Tables& GetTables();
-  std::vector<int> enderStatements_, enderKeywords_, continuationTokens_;
+  std::vector<int> enderStatements_, enderKeywords_, jumpKeywords_, continuationTokens_;
   void Build();
 };
 

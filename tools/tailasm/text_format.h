@@ -9,6 +9,26 @@
 
 namespace tailasm {
 
+// The scalar type codes as the text writes them: the prefix of a literal of
+// the type (u8:5, f64:2.5; none for the texts and the variant).
+struct ScalarTypeText {
+  int code;
+  std::string_view prefix;
+  std::string_view meaning;
+};
+inline constexpr ScalarTypeText kScalarTypes[] = {
+    {0, "", "text"},
+    {1, "u8", "unsigned 8-bit integer"},
+    {2, "i16", "signed 16-bit integer"},
+    {3, "i32", "signed 32-bit integer"},
+    {4, "u16", "unsigned 16-bit integer"},
+    {5, "l32", "signed 32-bit integer (long)"},
+    {6, "f32", "single (32-bit floating point)"},
+    {7, "f64", "double (64-bit floating point)"},
+    {8, "", "fixed-length text"},
+    {9, "", "variant"},
+};
+
 // "text" with \" \\ \n \r \t and \xNN for every other byte below 32 or above 126.
 std::string QuoteText(std::string_view bytes);
 
