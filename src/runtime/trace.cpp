@@ -88,6 +88,7 @@ void FinishTraceAndProfile() {
   gTraceStatements = false;
   ProfileFinish();
   CloseTraceWriter();
+  ShowDiscardedErrors(false);
 }
 
 }  // namespace tailrun
