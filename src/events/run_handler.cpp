@@ -18,10 +18,10 @@ std::string HandlerText(const HandlerSource& source) {
   std::string text;
   if (source.type != 0) {
     const char* mnemonic = TypeInfo(source.type).mnemonic;
-    text = std::string(mnemonic ? mnemonic : "object") + " " + std::to_string(source.index) + ".";
+    text.append(mnemonic ? mnemonic : "object").append(" ").append(std::to_string(source.index)).append(".");
   }
-  text += source.what;
-  if (source.number >= 0) text += " " + std::to_string(source.number);
+  text.append(source.what);
+  if (source.number >= 0) text.append(" ").append(std::to_string(source.number));
   return text;
 }
 

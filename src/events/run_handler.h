@@ -71,8 +71,6 @@ bool RunDiscardingErrors(const HandlerSource& source, int32_t position, Enter en
     ReportDiscarded(source, position, ErrorKindName(ErrorKind::OutOfMemory), "Out of memory", failedAt);
   } catch (const std::exception& e) {
     ReportDiscarded(source, position, "Exception", e.what(), failedAt);
-  } catch (...) {
-    ReportDiscarded(source, position, "Exception", "Unknown exception", failedAt);
   }
   return false;
 }

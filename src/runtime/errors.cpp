@@ -88,16 +88,17 @@ struct DiscardedErrors {
 };
 DiscardedErrors gDiscarded;
 
+// A console program writes every error to standard error (a box only when
+// that fails); a windowed one boxes each error once.
 void ShowDiscarded(const std::string& text, Shown key) {
   DiscardedErrors& d = gDiscarded;
-  if (rt.isConsole) {
-    platform::ShowErrorReport("tailrun", text, true);
-    return;
+  if (d.boxOpen) return;
+  if (!rt.isConsole) {
+    if (std::find(d.boxed.begin(), d.boxed.end(), key) != d.boxed.end()) return;
+    d.boxed.push_back(key);
   }
-  if (d.boxOpen || std::find(d.boxed.begin(), d.boxed.end(), key) != d.boxed.end()) return;
-  d.boxed.push_back(key);
   d.boxOpen = true;
-  platform::ShowErrorReport("tailrun", text, false);
+  platform::ShowErrorReport("tailrun", text, rt.isConsole);
   d.boxOpen = false;
 }
 
