@@ -1,11 +1,13 @@
 #include "runtime/trace_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -116,11 +118,34 @@ Writer gWriter;
 Mutex gLock;
 Ticker gTicker;
 
+// Straight to the system's file: the ticker takes no lock of the C
+// library, which a process that ends from another thread would still need.
+// The lines end in "\n" on every build.
+void WriteRaw(std::FILE* f, const char* data, size_t n) {
+#ifdef _WIN32
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+  while (n > 0) {
+    DWORD done = 0;
+    if (!WriteFile(h, data, static_cast<DWORD>(n), &done, nullptr) || done == 0) return;
+    data += done;
+    n -= done;
+  }
+#else
+  const int fd = fileno(f);
+  while (n > 0) {
+    const ssize_t done = ::write(fd, data, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    data += done;
+    n -= static_cast<size_t>(done);
+  }
+#endif
+}
+
 void WriteOutLocked() {
   Writer& w = gWriter;
   if (!w.out || w.pending.empty()) return;
-  std::fwrite(w.pending.data(), 1, w.pending.size(), w.out);
-  std::fflush(w.out);
+  WriteRaw(w.out, w.pending.data(), w.pending.size());
   w.pending.clear();
 }
 
@@ -131,14 +156,10 @@ void Tick() {
 
 }  // namespace
 
-// Lines end in "\n" on every build: standard error is switched to binary.
 bool OpenTraceWriter(const std::string& path, bool lineByLine) {
   CloseTraceWriter();
   Writer& w = gWriter;
   if (path.empty()) {
-#ifdef _WIN32
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
     w.out = stderr;
     w.lineByLine = true;
     return true;
