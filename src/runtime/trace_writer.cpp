@@ -176,8 +176,6 @@ bool OpenTraceWriter(const std::string& path, bool lineByLine) {
   return true;
 }
 
-bool TraceWriterOpen() { return gWriter.out != nullptr; }
-
 void WriteTraceLine(std::string_view head, std::string_view tail) {
   Locked lock(gLock);
   Writer& w = gWriter;

@@ -14,7 +14,6 @@ namespace tailrun {
 // line at once. Returns false (after saying so on standard error) when the
 // file cannot be written.
 bool OpenTraceWriter(const std::string& path, bool lineByLine);
-bool TraceWriterOpen();
 
 // One line: head, tail and a line end.
 void WriteTraceLine(std::string_view head, std::string_view tail);
