@@ -10,10 +10,8 @@
 #include "objects/rect_records.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
-#include "runtime/trace.h"
 
 namespace tailrun {
-
 
 namespace {
 
@@ -47,17 +45,14 @@ constexpr const char* kEventNames[] = {
 #include "events/event_kinds.def"
 };
 
-// The handler of one type for the sender, or 0. With events traced, the
-// event found is what the next handler run names ("form 0.OnClick", the
-// type's mnemonic and the object's index).
+// The handler of one type for the sender, or 0. The event found is what
+// the next handler run is named by ("form 0.OnClick").
 int32_t Lookup(uint8_t type, TComponent* sender, EventKind event, int32_t& index) {
   if (sender == nullptr) return 0;
   index = 0;
   HandlerLookup lookup = gLookups[type];
   int32_t position = lookup ? lookup(sender, event, index) : ObjectEventHandler(type, *sender, event, index);
-  if (gTraceEvents && position != 0) [[unlikely]]
-    SetTracedEvent(std::string(TypeInfo(type).mnemonic ? TypeInfo(type).mnemonic : "object") + " " +
-                   std::to_string(index) + "." + kEventNames[static_cast<size_t>(event)]);
+  if (position != 0) SetHandlerSource(HandlerSource{kEventNames[static_cast<size_t>(event)], type, index});
   return position;
 }
 
@@ -324,18 +319,18 @@ void DispatchScroll(TComponent* sender, TScrollCode code, int& position) {
 
 void DispatchHint(const std::string& longHint) {
   if (HintHandler <= 0) return;
-  if (gTraceEvents) [[unlikely]] SetTracedEvent("application.OnHint");
+  SetHandlerSource(HandlerSource{"application.OnHint"});
   StringSlotForWrite(NextFrame(), 0) = longHint;
   RunHandler(HintHandler);
 }
 
 void RunMessageHandler(int32_t position, uint32_t window, uint32_t message, int32_t wParam, int32_t lParam) {
-  if (gTraceEvents) [[unlikely]] SetTracedEvent("message " + std::to_string(message));
+  SetHandlerSource(HandlerSource{"message", 0, 0, message});
   PutNumber(0, window);
   PutNumber(1, message);
   PutNumber(2, wParam);
   PutNumber(3, lParam);
-  RunHandler(position);
+  RunHandlerCatching(position);
 }
 
 void MessageHook(int32_t position, uint32_t window, uint32_t message, int32_t wParam, int32_t lParam) {

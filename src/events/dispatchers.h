@@ -2,7 +2,8 @@
 // raises an event. Each tries the object types of its event in a fixed
 // order; for each type whose family recognises the sender and holds a
 // handler position for the event, it writes the event's values into the
-// next call frame and runs the handler (errors inside are swallowed).
+// next call frame and runs the handler (errors inside are discarded, and
+// reported: events/run_handler.h).
 //
 // The handler positions come from the objects' event slots, which the
 // families' EVENT rows fill (objects/object_model.h); a test may put a
@@ -78,12 +79,14 @@ void DispatchHint(const std::string& longHint);
 // The message hook of the wrappers that override their window procedure:
 // runs the handler at position (when nonzero and ClosingFlag is clear) with
 // the window (or device-context) handle, the message and its two values.
-// The caller then lets the toolkit handle the message as usual. No
-// exception handler.
+// The caller then lets the toolkit handle the message as usual, also after
+// an error in the handler, which is discarded and reported like an event
+// handler's: a handler that fails at every message must not keep the
+// window from painting.
 void MessageHook(int32_t position, uint32_t window, uint32_t message, int32_t wParam, int32_t lParam);
 
-// Writes the four message values into the next frame and runs the handler
-// (used by the form window hook too). No exception handler.
+// Writes the four message values into the next frame and runs the handler,
+// its errors discarded and reported (used by the form window hook too).
 void RunMessageHandler(int32_t position, uint32_t window, uint32_t message, int32_t wParam, int32_t lParam);
 
 }  // namespace tailrun

@@ -4,9 +4,8 @@
 #include "ffi/callbacks.h"
 
 #include <cmath>
-#include <new>
 
-#include "exec/activation_guard.h"
+#include "events/run_handler.h"
 #include "exec/frames.h"
 #include "expr/evaluator.h"
 #include "ffi/native.h"
@@ -42,17 +41,15 @@ int32_t RunCallbacks(int k, const int32_t* args) {
   // Subroutines registered while this call runs wait for the next one.
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    const int64_t position = list[i];
-    try {
-      ActivationGuard guard;
+    const int32_t position = list[i];
+    // An error ends the loop, reported as raised in "callback K"; the
+    // interrupted program's position, frames and loops are back.
+    const bool ended = RunDiscardingErrors(HandlerSource{"callback", 0, 0, k}, position, [&] {
       const int32_t f = rt.frames.depth;
       for (int a = 0; a < k; ++a) SetNumericSlot(f, a, static_cast<double>(args[a]));
       EnterBody(position, false);
-    } catch (...) {
-      // The error ends the loop; the guard has put the interrupted
-      // program's position, frames and loops back.
-      break;
-    }
+    });
+    if (!ended) break;
   }
   return ResultForCaller();
 }

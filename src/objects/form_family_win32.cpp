@@ -88,15 +88,11 @@ LRESULT CALLBACK HookProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (gHookedForm >= 0 && static_cast<size_t>(gHookedForm) < ObjectCount(kObjForm)) {
     int32_t handler = FormAt(gHookedForm).events.WndProc;
-    if (handler > 0) {
-      try {
-        RunMessageHandler(handler, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)), msg,
-                          static_cast<int32_t>(wp), static_cast<int32_t>(lp));
-      } catch (const RuntimeError& e) {
-        Application().HandleException(e);
-        return 0;
-      }
-    }
+    // An error in the handler is discarded (and reported); the message
+    // goes on all the same.
+    if (handler > 0)
+      RunMessageHandler(handler, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)), msg,
+                        static_cast<int32_t>(wp), static_cast<int32_t>(lp));
   }
   if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_MINIMIZE && !rt.isConsole) {
     Application().Minimize();

@@ -1,6 +1,16 @@
 #include "runtime/errors.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "platform/platform.h"
 #include "runtime/fuzzing.h"
+#include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace tailrun {
 
@@ -57,5 +67,58 @@ void RaiseOutOfMemory(const std::string& what) {
 }
 void RaiseUnsupported(const std::string& what) { throw RuntimeError(ErrorKind::Unsupported, what); }
 void RaiseFileNotOpenForOutput() { RaiseInOut(105, "File not open for output"); }
+
+std::string ErrorDescription(const char* kindName, const std::string& message, uint32_t position) {
+  char pos[32];
+  std::snprintf(pos, sizeof pos, "0x%08X", position);
+  return std::string(kindName) + ": " + message + " at code position " + pos;
+}
+
+namespace {
+
+struct Shown {
+  uint32_t handler, position;
+  bool operator==(const Shown&) const = default;
+};
+
+struct DiscardedErrors {
+  bool show = false;
+  bool boxOpen = false;
+  std::vector<Shown> boxed;
+};
+DiscardedErrors gDiscarded;
+
+// A console program writes every error to standard error (a box only when
+// that fails); a windowed one boxes each error once.
+void ShowDiscarded(const std::string& text, Shown key) {
+  DiscardedErrors& d = gDiscarded;
+  if (d.boxOpen) return;
+  if (!rt.isConsole) {
+    if (std::find(d.boxed.begin(), d.boxed.end(), key) != d.boxed.end()) return;
+    d.boxed.push_back(key);
+  }
+  d.boxOpen = true;
+  platform::ShowErrorReport("tailrun", text, rt.isConsole);
+  d.boxOpen = false;
+}
+
+}  // namespace
+
+void ShowDiscardedErrors(bool on) {
+  gDiscarded = DiscardedErrors{};
+  gDiscarded.show = on;
+}
+
+void ReportDiscardedError(const std::string& handler, uint32_t handlerPosition, const char* kindName,
+                          const std::string& message, uint32_t position) {
+  char head[24];
+  std::snprintf(head, sizeof head, " -> 0x%08X: ", handlerPosition);
+  const std::string text = "error in " + handler + head + ErrorDescription(kindName, message, position);
+#ifdef _WIN32
+  OutputDebugStringA(("tailrun: " + text + "\n").c_str());
+#endif
+  TraceErrorLine(text);
+  if (gDiscarded.show) ShowDiscarded(text, Shown{handlerPosition, position});
+}
 
 }  // namespace tailrun

@@ -68,4 +68,23 @@ class RuntimeError {
 // The I/O error a text-channel statement raises in a windowed process.
 [[noreturn]] void RaiseFileNotOpenForOutput();
 
+// An error as the reports describe it:
+//   EZeroDivide: Floating point division by zero at code position 0x0000002A
+std::string ErrorDescription(const char* kindName, const std::string& message, uint32_t position);
+
+// An error that an event dispatcher, a callback entry point or a window
+// hook discards still reaches the program's author, as one text
+//   error in button 0.OnClick -> 0x00000120: EDivByZero: Division by zero at code position 0x0000012C
+// (the handler, its code position, then the error and the statement that
+// raised it): always to the debugger's output (OutputDebugStringA, nothing
+// without a debugger), to the trace when one is written, and with
+// TAILRUN_ERRORS=1 to standard error (console) or in a message box
+// (windowed). A box is shown once for each handler and failing statement,
+// and never while another such box is open: a handler that fails at every
+// window message would otherwise bury the program in boxes.
+void ReportDiscardedError(const std::string& handler, uint32_t handlerPosition, const char* kindName,
+                          const std::string& message, uint32_t position);
+// Whether ReportDiscardedError also shows the error (TAILRUN_ERRORS=1).
+void ShowDiscardedErrors(bool on);
+
 }  // namespace tailrun

@@ -8,6 +8,10 @@
 //   0x0000002A let v3.0 [v3.0 1 +]
 // An event line names the event and the handler's code position:
 //   event button 0.OnClick -> 0x00000120
+// An error that a handler raised and its dispatcher discarded gets a line
+// of its own (runtime/errors.h):
+//   error in button 0.OnClick -> 0x00000120: EDivByZero: Division by zero at code position 0x0000012C
+// The lines are written as they happen (runtime/trace_writer.h).
 // With TAILRUN_PROFILE=FILE the run's statement counts and times are
 // written to FILE at exit (src/runtime/profile.h).
 //
@@ -24,7 +28,8 @@ extern bool gStatementHook;
 // Set when events are traced (TAILRUN_TRACE=1, FILE or events).
 extern bool gTraceEvents;
 
-// Reads TAILRUN_TRACE and TAILRUN_PROFILE for the image now in rt.code.
+// Reads TAILRUN_TRACE, TAILRUN_PROFILE and TAILRUN_ERRORS for the image
+// now in rt.code.
 void StartTraceAndProfile();
 
 // Called by the executor for every statement when gStatementHook is set.
@@ -37,6 +42,9 @@ void TraceEventLine(std::string_view name, uint32_t handlerPosition);
 inline void TraceEvent(std::string_view name, uint32_t handlerPosition) {
   if (gTraceEvents) [[unlikely]] TraceEventLine(name, handlerPosition);
 }
+
+// The line of a discarded error, written out at once.
+void TraceErrorLine(std::string_view text);
 
 // At every exit (the main block's end, the end statement, an error that
 // ends the run): writes out the trace and the profile. Safe to call twice.

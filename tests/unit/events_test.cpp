@@ -1,21 +1,26 @@
 // Event dispatch on the host: handlers found through the families' lookups,
-// their arguments in the next frame, in/out values, the guard flags, and
-// the interrupted program's state after a handler that fails.
+// their arguments in the next frame, in/out values, the guard flags, the
+// interrupted program's state after a handler that fails, and the report
+// of the error it raised.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "../../tools/tailasm/assembler.h"
 #include "events/dispatchers.h"
 #include "events/event_registers.h"
 #include "exec/executor.h"
 #include "exec/frames.h"
+#include "ffi/callbacks.h"
 #include "runtime/image_loader.h"
 #include "runtime/state.h"
 #include "runtime/trace.h"
@@ -187,6 +192,115 @@ TEST_F(Events, HandlerFailingInsideACallLeavesTheInterruptedCodeAsItWas) {
   EXPECT_EQ(Var(3, 0), 1);
   EXPECT_EQ(rt.frames.depth, 2);
   EXPECT_EQ(RefSlotOf(2, 0).index, 4);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Hex(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", v);
+  return text;
+}
+
+// A failing handler on every path that discards its error: each error is
+// told, in the trace right after the statement that raised it and with
+// TAILRUN_ERRORS=1 on standard error, naming the handler and its position,
+// the error's kind and message and the failing statement; the dispatcher
+// goes on and the program's state is back.
+TEST_F(Events, ADiscardedErrorIsReportedWithItsHandlerAndTheFailingStatement) {
+  const std::string path = ::testing::TempDir() + "tailrun_discarded_" + std::to_string(getpid()) + ".txt";
+  const int32_t fails = subs[1];
+  button.handler = fails;
+  TCloseAction action = caHide;
+  const int32_t args[] = {1, 2};
+  struct Case {
+    const char* what;
+    std::function<void()> fire;
+    std::vector<std::string> handlers;  // the handlers the errors name, in order
+  };
+  const Case cases[] = {
+      {"click, both types", [&] { DispatchClick(&button); }, {"button 4.OnClick", "form 4.OnClick"}},
+      {"close, an in/out value", [&] { DispatchClose(&button, action); }, {"form 4.OnClose"}},
+      {"message hook", [&] { MessageHook(fails, 1, 15, 0, 0); }, {"message 15"}},
+      {"callback, the loop ends", [&] {
+         ffi::gCallbacks.positions[2] = {fails, fails};
+         EXPECT_EQ(ffi::CallbackEntry2(args[0], args[1]), 0);
+       }, {"callback 2"}},
+  };
+  setenv("TAILRUN_TRACE", path.c_str(), 1);
+  setenv("TAILRUN_ERRORS", "1", 1);
+  for (const Case& c : cases) {
+    StartTraceAndProfile();
+    const uint32_t pos = rt.code.pos;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(c.fire()) << c.what;
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    FinishTraceAndProfile();
+    EXPECT_EQ(rt.code.pos, pos) << c.what;
+    EXPECT_EQ(rt.frames.depth, 0) << c.what;
+    // The statement that raised the error is the division in inner's loop.
+    std::vector<std::string> errors, failing;
+    std::string previous;
+    for (const std::string& line : Lines(ReadFile(path))) {
+      if (line.rfind("error ", 0) == 0) {
+        errors.push_back(line);
+        failing.push_back(previous);
+      }
+      previous = line;
+    }
+    ASSERT_EQ(errors.size(), c.handlers.size()) << c.what;
+    std::string wantShown;
+    for (size_t i = 0; i < errors.size(); ++i) {
+      EXPECT_NE(failing[i].find(" let 7 1 [1 v7.2 div]"), std::string::npos) << c.what << ": " << failing[i];
+      const std::string want = "error in " + c.handlers[i] + " -> " + Hex(static_cast<uint32_t>(fails)) +
+                               ": EZeroDivide: Floating point division by zero at code position " +
+                               failing[i].substr(0, 10);
+      EXPECT_EQ(errors[i], want) << c.what;
+      wantShown += "tailrun: " + want + "\n";
+    }
+    EXPECT_EQ(shown, wantShown) << c.what;
+  }
+  EXPECT_EQ(action, caHide);  // not read back after an error
+  EXPECT_FALSE(ClosingFlag);
+  unsetenv("TAILRUN_TRACE");
+  unsetenv("TAILRUN_ERRORS");
+  std::remove(path.c_str());
+  ffi::gCallbacks.Reset();
+}
+
+// Without TAILRUN_ERRORS nothing is shown. In a windowed program (a box on
+// Windows, standard error here) an error is shown once for each handler and
+// failing statement, however often it comes back.
+TEST_F(Events, DiscardedErrorsAreShownOnlyWhenAskedAndBoxedOnce) {
+  button.handler = subs[1];
+  ::testing::internal::CaptureStderr();
+  StartTraceAndProfile();
+  DispatchClick(&button);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  setenv("TAILRUN_ERRORS", "1", 1);
+  StartTraceAndProfile();
+  unsetenv("TAILRUN_ERRORS");
+  rt.isConsole = false;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) DispatchClick(&button);  // six errors, all of one handler and statement
+  MessageHook(subs[1], 0, 2, 0, 0);
+  const std::vector<std::string> shown = Lines(::testing::internal::GetCapturedStderr());
+  rt.isConsole = true;
+  FinishTraceAndProfile();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("tailrun: error in button 4.OnClick -> ", 0), 0u) << shown[0];
 }
 
 TEST_F(Events, CloseActionIsReadBackAndFreeSetsTheClosingFlag) {

@@ -1,12 +1,15 @@
-// The trace functions the event dispatcher calls, and the statement hook's
-// switch: what each value of TAILRUN_TRACE turns on.
+// The trace functions the event dispatcher calls, the statement hook's
+// switch (what each value of TAILRUN_TRACE turns on), and lines that reach
+// the file while the program runs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -42,10 +45,28 @@ TEST_F(TraceEnv, EventsOnlyGoToTheFile) {
   EXPECT_TRUE(gTraceEvents);
   TraceEvent("Button1.OnClick", 0x120);
   TraceEvent("Form1.OnPaint", 7);
+  EXPECT_EQ(ReadAll(path), "event Button1.OnClick -> 0x00000120\nevent Form1.OnPaint -> 0x00000007\n");
   FinishTraceAndProfile();
   EXPECT_FALSE(gTraceEvents);
   TraceEvent("after the end", 1);
   EXPECT_EQ(ReadAll(path), "event Button1.OnClick -> 0x00000120\nevent Form1.OnPaint -> 0x00000007\n");
+}
+
+// A statement trace gathers its lines and writes them out at an error or
+// an event at once, and otherwise within 100 ms, while the run goes on.
+TEST_F(TraceEnv, StatementLinesReachTheFileWhileTheRunGoesOn) {
+  Load(Bytes().U8(0xff));
+  setenv("TAILRUN_TRACE", path.c_str(), 1);
+  StartTraceAndProfile();
+  OnStatement(0);
+  TraceErrorLine("error in x -> 0x00000001: EInOutError: File not found at code position 0x00000000");
+  const std::string first = ReadAll(path);
+  EXPECT_EQ(first.find("error in x"), first.find('\n') + 1) << first;
+  OnStatement(0);
+  std::string now;
+  for (int i = 0; i < 200 && (now = ReadAll(path)).size() == first.size(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(now, first + first.substr(0, first.find('\n') + 1));
 }
 
 TEST_F(TraceEnv, WhatEachValueTurnsOn) {
