@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "expr/evaluator.h"
+#include "objects/object_model.h"
 #include "runtime/state.h"
 
 namespace tailrun {
@@ -17,6 +18,20 @@ template <typename F>
 void ReadItemList(F&& item) {
   CodeStream& cs = rt.code;
   while (cs.U8() != kEndMark) item();
+}
+
+// DelItems: a list of item indexes taken before any deletion. Each
+// deletion moves the later items up by one, so the k-th index (from 0)
+// deletes item index - k; an index outside the items at its turn is
+// skipped and the count still advances. `count` gives the number of items
+// now, `remove` deletes one.
+template <typename Count, typename Remove>
+void ReadDeletionList(Count&& count, Remove&& remove) {
+  int32_t k = 0;
+  ReadItemList([&] {
+    const int32_t r = ArgRounded() - k++;
+    if (r >= 0 && r < count()) remove(r);
+  });
 }
 
 // TransferBuffer: the one byte buffer that binary registry values, socket
