@@ -50,19 +50,20 @@ std::unique_ptr<ObjectInstance> CreateHeader(int32_t index) {
 TFont* FontOfHeader(int32_t index) { return &HeaderAt(index).Font; }
 
 // Sets one attribute of a section; an index that names no section sets nothing.
-void WriteSection(THeaders& h, int32_t index, uint8_t sub, double n, const std::string& s, bool text) {
-  const THeaderSection* current = h.Section(index);
+void WriteSection(THeaders& h, const ElementAttribute& a) {
+  const THeaderSection* current = h.Section(a.index);
   if (!current) return;
   THeaderSection v = *current;
-  switch (sub) {
-    case 0: v.text = text ? s : FormatNumberAsText(n); break;
+  const double n = a.number;
+  switch (a.sub) {
+    case 0: v.text = a.isText ? a.text : FormatNumberAsText(n); break;
     case 3: v.width = Round32(n); break;
     case 4: v.alignment = Round32(n); break;
     case 5: {
       const auto byte = static_cast<uint8_t>(Round32(n));
       v.allowClick = byte != 0;
-      h.UpdateSection(index, v);
-      h.SetAllowClickByte(index, byte);
+      h.UpdateSection(a.index, v);
+      h.SetAllowClickByte(a.index, byte);
       return;
     }
     case 6: v.maxWidth = Round32(n); break;
@@ -70,7 +71,7 @@ void WriteSection(THeaders& h, int32_t index, uint8_t sub, double n, const std::
     case 8: v.style = Round32(n) == 1 ? hsOwnerDraw : hsText; break;
     default: return;  // sub-selectors 1 and 2 set nothing
   }
-  h.UpdateSection(index, v);
+  h.UpdateSection(a.index, v);
 }
 
 // One attribute of a section; a numeric one of an index that names no
@@ -108,13 +109,9 @@ void HeaderWriteHotTrack(const SelectorCall& c) {
 
 void HeaderWriteSection(const SelectorCall& c) {
   THeaders& h = HeaderAt(c.index);
-  const int32_t index = ArgRounded();
-  const uint8_t sub = rt.code.U8();
-  double n = 0;
-  std::string s;
-  const bool text = ExpressionEvaluator(n, s) == 1;
+  const ElementAttribute a = ReadElementAttribute();
   try {
-    WriteSection(h, index, sub, n, s, text);
+    WriteSection(h, a);
   } catch (const RuntimeError&) {
     // a section write that fails changes nothing
   }

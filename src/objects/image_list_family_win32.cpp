@@ -66,6 +66,20 @@ void InsertIcon(TImageList& l, int32_t at) {
   if (!l.InsertIcon(at, TransferIconObject())) Refused(kInsertError);
 }
 
+// One operand after its separator.
+int32_t NextRounded() {
+  SkipSeparator();
+  return ArgRounded();
+}
+uint8_t NextResourceNumber() {
+  SkipSeparator();
+  return rt.code.U8();
+}
+void NextPicture(bool icon) {
+  SkipSeparator();
+  PictureOperand(icon);
+}
+
 double Handle32(const void* p) { return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))); }
 
 }  // namespace
@@ -84,40 +98,32 @@ void ImageListWriteImageType(const SelectorCall& c) { ListAt(c.index).ImageType 
 void ImageListWriteMasked(const SelectorCall& c) { ListAt(c.index).SetMasked(ArgNonzeroBoolean()); }
 void ImageListWriteShareImages(const SelectorCall& c) { ListAt(c.index).ShareImages = ArgNonzeroBoolean(); }
 
-// Separator, resource number, separator, mask colour, separator.
+// The operands of the add and insert rows each follow a separator, and a
+// last separator closes them.
 void ImageListWriteAddMaskedResource(const SelectorCall& c) {
-  SkipSeparator();
-  const uint8_t number = rt.code.U8();
-  SkipSeparator();
-  const TColor mask = ArgRounded();
+  const uint8_t number = NextResourceNumber();
+  const TColor mask = NextRounded();
   SkipSeparator();
   ResourceInto(false, number);
   AddBitmap(ListAt(c.index), mask);
 }
 
-// Separator, resource number, separator.
 void ImageListWriteAddIconResource(const SelectorCall& c) {
-  SkipSeparator();
-  const uint8_t number = rt.code.U8();
+  const uint8_t number = NextResourceNumber();
   SkipSeparator();
   ResourceInto(true, number);
   AddIcon(ListAt(c.index));
 }
 
-// Separator, picture, separator, mask colour, separator.
 void ImageListWriteAddMasked(const SelectorCall& c) {
-  SkipSeparator();
-  PictureOperand(false);
-  SkipSeparator();
-  const TColor mask = ArgRounded();
+  NextPicture(false);
+  const TColor mask = NextRounded();
   SkipSeparator();
   AddBitmap(ListAt(c.index), mask);
 }
 
-// Separator, picture, separator.
 void ImageListWriteAddIcon(const SelectorCall& c) {
-  SkipSeparator();
-  PictureOperand(true);
+  NextPicture(true);
   SkipSeparator();
   AddIcon(ListAt(c.index));
 }
@@ -127,56 +133,40 @@ void ImageListWriteClear(const SelectorCall& c) {
   ListAt(c.index).Clear();
 }
 
-// Separator, index, separator.
 void ImageListWriteDelete(const SelectorCall& c) {
-  SkipSeparator();
-  const int32_t i = ArgRounded();
+  const int32_t i = NextRounded();
   SkipSeparator();
   ListAt(c.index).Delete(i);
 }
 
-// Separator, position, separator, resource number, separator, mask colour, separator.
 void ImageListWriteInsertMaskedResource(const SelectorCall& c) {
-  SkipSeparator();
-  const int32_t at = ArgRounded();
-  SkipSeparator();
-  const uint8_t number = rt.code.U8();
-  SkipSeparator();
-  const TColor mask = ArgRounded();
+  const int32_t at = NextRounded();
+  const uint8_t number = NextResourceNumber();
+  const TColor mask = NextRounded();
   SkipSeparator();
   ResourceInto(false, number);
   InsertBitmap(ListAt(c.index), at, mask);
 }
 
-// Separator, position, separator, resource number, separator.
 void ImageListWriteInsertIconResource(const SelectorCall& c) {
-  SkipSeparator();
-  const int32_t at = ArgRounded();
-  SkipSeparator();
-  const uint8_t number = rt.code.U8();
+  const int32_t at = NextRounded();
+  const uint8_t number = NextResourceNumber();
   SkipSeparator();
   ResourceInto(true, number);
   InsertIcon(ListAt(c.index), at);
 }
 
-// Separator, position, separator, picture, separator, mask colour, separator.
 void ImageListWriteInsertMasked(const SelectorCall& c) {
-  SkipSeparator();
-  const int32_t at = ArgRounded();
-  SkipSeparator();
-  PictureOperand(false);
-  SkipSeparator();
-  const TColor mask = ArgRounded();
+  const int32_t at = NextRounded();
+  NextPicture(false);
+  const TColor mask = NextRounded();
   SkipSeparator();
   InsertBitmap(ListAt(c.index), at, mask);
 }
 
-// Separator, position, separator, picture, separator.
 void ImageListWriteInsertIcon(const SelectorCall& c) {
-  SkipSeparator();
-  const int32_t at = ArgRounded();
-  SkipSeparator();
-  PictureOperand(true);
+  const int32_t at = NextRounded();
+  NextPicture(true);
   SkipSeparator();
   InsertIcon(ListAt(c.index), at);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "expr/evaluator.h"
 #include "objects/object_model.h"
@@ -33,6 +34,18 @@ void ReadDeletionList(Count&& count, Remove&& remove) {
     if (r >= 0 && r < count()) remove(r);
   });
 }
+
+// An attribute write of one element (a header section, a status-bar
+// panel): the element's index, the attribute's sub-selector byte, then the
+// value as one expression of either kind.
+struct ElementAttribute {
+  int32_t index = 0;
+  uint8_t sub = 0;
+  double number = 0;
+  std::string text;
+  bool isText = false;
+};
+ElementAttribute ReadElementAttribute();
 
 // TransferBuffer: the one byte buffer that binary registry values, socket
 // receives and clipboard texts go through.

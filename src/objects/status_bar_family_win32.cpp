@@ -33,15 +33,15 @@ double Flag(bool v) { return v ? 1 : 0; }
 
 // Sets one attribute of a panel (sub-selector 0 the text, 3 the width, 4
 // the alignment); a panel index that names no panel changes nothing.
-void WritePanel(TStatusBars& s, int32_t index, uint8_t sub, double n, const std::string& text, bool isText) {
-  const TStatusPanel* p = s.Panel(index);
+void WritePanel(TStatusBars& s, const ElementAttribute& a) {
+  const TStatusPanel* p = s.Panel(a.index);
   if (!p) return;
   TStatusPanel v = *p;
-  if (sub == 0) v.text = isText ? text : FormatNumberAsText(n);
-  else if (sub == 3) v.width = Round32(n);
-  else if (sub == 4) v.alignment = Round32(n);
+  if (a.sub == 0) v.text = a.isText ? a.text : FormatNumberAsText(a.number);
+  else if (a.sub == 3) v.width = Round32(a.number);
+  else if (a.sub == 4) v.alignment = Round32(a.number);
   else return;
-  s.UpdatePanel(index, v);
+  s.UpdatePanel(a.index, v);
 }
 
 }  // namespace
@@ -63,13 +63,9 @@ void StatusWriteClear(const SelectorCall& c) {
 // Index, sub-selector byte, value.
 void StatusWritePanel(const SelectorCall& c) {
   TStatusBars& s = StatusAt(c.index);
-  const int32_t index = ArgRounded();
-  const uint8_t sub = rt.code.U8();
-  double n = 0;
-  std::string text;
-  const bool isText = ExpressionEvaluator(n, text) == 1;
+  const ElementAttribute a = ReadElementAttribute();
   try {
-    WritePanel(s, index, sub, n, text, isText);
+    WritePanel(s, a);
   } catch (const RuntimeError&) {
     // a panel write that fails changes nothing
   }
