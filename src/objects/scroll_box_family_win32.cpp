@@ -41,9 +41,7 @@ void WriteIncrement(const SelectorCall& c, int kind) {
   ScrollBoxAt(c.index).Bar(kind).increment = static_cast<uint16_t>(ArgRounded());
 }
 void WriteMargin(const SelectorCall& c, int kind) {
-  TScrollBoxs& s = ScrollBoxAt(c.index);
-  s.Bar(kind).margin = static_cast<uint16_t>(ArgRounded());
-  s.UpdateScrollBars();
+  ScrollBoxAt(c.index).SetMargin(kind, static_cast<uint16_t>(ArgRounded()));
 }
 void WritePosition(const SelectorCall& c, int kind) { ScrollBoxAt(c.index).SetPosition(kind, ArgRounded()); }
 void WriteRange(const SelectorCall& c, int kind) { ScrollBoxAt(c.index).SetRange(kind, ArgRounded()); }
@@ -54,12 +52,7 @@ void WriteBarVisible(const SelectorCall& c, int kind) {
   ScrollBoxAt(c.index).SetBarVisible(kind, ArgRoundedBoolean() != 0);
 }
 
-// A scroll bar as it stands after the range follows the children.
-const TControlScrollBar& BarNow(const SelectorCall& c, int kind) {
-  TScrollBoxs& s = ScrollBoxAt(c.index);
-  s.UpdateRange();
-  return s.Bar(kind);
-}
+const TControlScrollBar& BarNow(const SelectorCall& c, int kind) { return ScrollBoxAt(c.index).CurrentBar(kind); }
 
 }  // namespace
 
