@@ -7,6 +7,7 @@
 #include "expr/evaluator.h"
 #include "objects/canvas_bridge.h"
 #include "objects/canvas_ops.h"
+#include "objects/canvas_rows.h"
 #include "objects/object_model.h"
 #include "objects/picture_objects.h"
 #include "objects/streams.h"
@@ -16,8 +17,9 @@ namespace tailrun {
 
 namespace {
 
-struct BitmapObject : ObjectInstance {
+struct BitmapObject : ObjectInstance, CanvasOwner {
   TBitmap bitmap;
+  TCanvas& RowCanvas() override { return bitmap.Canvas(); }
 };
 
 std::unique_ptr<ObjectInstance> CreateBitmap(int32_t) {
@@ -68,98 +70,84 @@ extern const ObjectFamilyHooks kBitmapHooks{.create = CreateBitmap, .fontOf = Ca
 
 TBitmap& BitmapObjectAt(int32_t index) { return InstanceAt<BitmapObject>(kObjBitmap, index).bitmap; }
 
-void BitmapWriteSelector(const SelectorCall& c) {
-  TBitmap& b = BitmapObjectAt(c.index);
-  switch (c.selector) {
-    case 0: b.SetHeight(ArgRounded()); break;
-    case 1: b.SetWidth(ArgRounded()); break;
-    case 2: CanvasSetFont(b.Canvas()); break;
-    case 3: CanvasTextOut(b.Canvas()); break;
-    case 4: CanvasLine(b.Canvas()); break;
-    case 5: CanvasFloodFill(b.Canvas()); break;
-    case 6: CanvasCircle(b.Canvas()); break;
-    case 7: CanvasFrameRect(b.Canvas()); break;
-    case 8: CanvasFillRect(b.Canvas()); break;
-    case 9:
-    case 10: CanvasPset(b.Canvas()); break;
-    case 11: CanvasSetHandle(b.Canvas()); break;
-    case 12: CanvasDraw(b.Canvas()); break;
-    case 14: b.SetMonochrome(ArgRoundedBoolean() != 0); break;
-    case 15: b.SetTransparentColor(ArgRounded()); break;
-    case 16: b.TransparentMode = ArgRounded() == 1 ? 1 : 0; break;
-    case 17: {
-      SkipSeparator();
-      std::string path = ArgText();
-      SkipSeparator();
-      LoadBitmapFile(b, path);
-      break;
-    }
-    case 18: {
-      SkipSeparator();
-      std::string path = ArgText();
-      SkipSeparator();
-      if (!b.SaveToFile(path)) RaiseError(ErrorKind::FileCreate, "Cannot create file \"" + path + "\"");
-      break;
-    }
-    case 19: {
-      TStream* s = StreamOperand();
-      SkipSeparator();
-      if (s) LoadFromStream(b, *s);
-      break;
-    }
-    case 20: {
-      TStream* s = StreamOperand();
-      SkipSeparator();
-      if (s) {
-        std::vector<uint8_t> bytes = b.SaveToMemory();
-        s->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-      }
-      break;
-    }
-    case 21: {
-      double n;
-      std::string path;
-      if (ExpressionEvaluator(n, path) == 1) LoadBitmapFile(b, path);
-      else AssignChosen(b, ChosenPictureGraphic());
-      break;
-    }
-    case 22:
-      if (!b.LoadFromMemory(ResourceBytes(rt.code.U8()))) RaiseInvalidPicture("Bitmap image");
-      break;
-    case 23: b.Transparent = ArgRoundedBoolean() != 0; break;
-    case 24: CanvasSetCopyMode(b.Canvas()); break;
-    case 25: CanvasCopyRect(b.Canvas()); break;
-    case 26: b.SetPixelFormat(static_cast<uint8_t>(ArgRounded())); break;
-    case 27: CanvasStretchDraw(b.Canvas()); break;
-    case 28: CanvasTextRect(b.Canvas()); break;
-    case 31: CanvasRotate(b.Canvas(), b.Width(), b.Height()); break;
-    default: break;
-  }
+void BitmapWriteHeight(const SelectorCall& c) { BitmapObjectAt(c.index).SetHeight(ArgRounded()); }
+void BitmapWriteWidth(const SelectorCall& c) { BitmapObjectAt(c.index).SetWidth(ArgRounded()); }
+void BitmapWriteMonochrome(const SelectorCall& c) { BitmapObjectAt(c.index).SetMonochrome(ArgRoundedBoolean() != 0); }
+void BitmapWriteTransparentColor(const SelectorCall& c) { BitmapObjectAt(c.index).SetTransparentColor(ArgRounded()); }
+void BitmapWriteTransparentMode(const SelectorCall& c) {
+  BitmapObjectAt(c.index).TransparentMode = ArgRounded() == 1 ? 1 : 0;
 }
 
-void BitmapReadSelector(const SelectorCall& c, Eval& e) {
-  TBitmap& b = BitmapObjectAt(c.index);
-  switch (c.selector) {
-    case 0: e.PushNum(b.Height()); break;
-    case 1: e.PushNum(b.Width()); break;
-    case 10: CanvasReadPixel(b.Canvas(), e); break;
-    case 11: CanvasReadHandle(b.Canvas(), e); break;
-    case 13: e.PushNum(b.Empty() ? 1 : 0); break;
-    case 14: e.PushNum(b.Monochrome() ? 1 : 0); break;
-    case 15: e.PushNum(b.TransparentColor()); break;
-    case 16: e.PushNum(b.TransparentMode); break;
-    case 21:
-      gObjects.picture.pictureSourceType = kObjBitmap;
-      gObjects.picture.pictureSourceIndex = static_cast<int16_t>(c.index);
-      e.PushNum(0);
-      break;
-    case 23: e.PushNum(b.Transparent ? 1 : 0); break;
-    case 24: CanvasReadCopyMode(b.Canvas(), e); break;
-    case 26: e.PushNum(b.PixelFormat()); break;
-    case 29: CanvasReadTextHeight(b.Canvas(), e); break;
-    case 30: CanvasReadTextWidth(b.Canvas(), e); break;
-    default: break;
-  }
+// A separator, the path, a separator.
+void BitmapWriteLoadFromFile(const SelectorCall& c) {
+  SkipSeparator();
+  std::string path = ArgText();
+  SkipSeparator();
+  LoadBitmapFile(BitmapObjectAt(c.index), path);
 }
+
+void BitmapWriteSaveToFile(const SelectorCall& c) {
+  SkipSeparator();
+  std::string path = ArgText();
+  SkipSeparator();
+  if (!BitmapObjectAt(c.index).SaveToFile(path)) RaiseError(ErrorKind::FileCreate, "Cannot create file \"" + path + "\"");
+}
+
+// A stream reference and a separator; another type than a stream does nothing.
+void BitmapWriteLoadFromStream(const SelectorCall& c) {
+  TStream* s = StreamOperand();
+  SkipSeparator();
+  if (s) LoadFromStream(BitmapObjectAt(c.index), *s);
+}
+
+void BitmapWriteSaveToStream(const SelectorCall& c) {
+  TStream* s = StreamOperand();
+  SkipSeparator();
+  if (!s) return;
+  std::vector<uint8_t> bytes = BitmapObjectAt(c.index).SaveToMemory();
+  s->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+// A string loads that bitmap file; a number takes the picture the transfer
+// registers select.
+void BitmapWritePicture(const SelectorCall& c) {
+  TBitmap& b = BitmapObjectAt(c.index);
+  double n;
+  std::string path;
+  if (ExpressionEvaluator(n, path) == 1) LoadBitmapFile(b, path);
+  else AssignChosen(b, ChosenPictureGraphic());
+}
+
+void BitmapWriteLoadFromResource(const SelectorCall& c) {
+  if (!BitmapObjectAt(c.index).LoadFromMemory(ResourceBytes(rt.code.U8()))) RaiseInvalidPicture("Bitmap image");
+}
+
+void BitmapWriteTransparent(const SelectorCall& c) { BitmapObjectAt(c.index).Transparent = ArgRoundedBoolean() != 0; }
+void BitmapWritePixelFormat(const SelectorCall& c) {
+  BitmapObjectAt(c.index).SetPixelFormat(static_cast<uint8_t>(ArgRounded()));
+}
+void BitmapWriteRotate(const SelectorCall& c) {
+  TBitmap& b = BitmapObjectAt(c.index);
+  CanvasRotate(b.Canvas(), b.Width(), b.Height());
+}
+
+void BitmapReadHeight(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Height()); }
+void BitmapReadWidth(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Width()); }
+void BitmapReadEmpty(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Empty() ? 1 : 0); }
+void BitmapReadMonochrome(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Monochrome() ? 1 : 0); }
+void BitmapReadTransparentColor(const SelectorCall& c, Eval& e) {
+  e.PushNum(BitmapObjectAt(c.index).TransparentColor());
+}
+void BitmapReadTransparentMode(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).TransparentMode); }
+
+// The bitmap becomes the picture source; the read gives 0.
+void BitmapReadPicture(const SelectorCall& c, Eval& e) {
+  gObjects.picture.pictureSourceType = kObjBitmap;
+  gObjects.picture.pictureSourceIndex = static_cast<int16_t>(c.index);
+  e.PushNum(0);
+}
+
+void BitmapReadTransparent(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Transparent ? 1 : 0); }
+void BitmapReadPixelFormat(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).PixelFormat()); }
 
 }  // namespace tailrun

@@ -79,6 +79,9 @@ void CtlWriteRepaint(const SelectorCall& c);    // one byte skipped
 void ObjWriteWndProc(const SelectorCall& c);
 // A handler position the object consumes and never runs.
 void ObjWriteUnusedHandler(const SelectorCall& c);
+void CtlWriteRepaintNow(const SelectorCall& c);  // nothing skipped
+void CtlWriteClientWidthTruncated(const SelectorCall& c);
+void CtlWriteClientHeightTruncated(const SelectorCall& c);
 
 // ---- readers ----
 void CtlReadLeft(const SelectorCall& c, Eval& e);

@@ -108,6 +108,10 @@ void ObjWriteWndProc(const SelectorCall& c) {
 
 void ObjWriteUnusedHandler(const SelectorCall&) { ReadHandlerPosition(); }
 
+void CtlWriteRepaintNow(const SelectorCall& c) { ControlOf(c).Repaint(); }
+void CtlWriteClientWidthTruncated(const SelectorCall& c) { SetControlClientWidth(ControlOf(c), ArgTruncated()); }
+void CtlWriteClientHeightTruncated(const SelectorCall& c) { SetControlClientHeight(ControlOf(c), ArgTruncated()); }
+
 // ---- readers ----
 
 void CtlReadLeft(const SelectorCall& c, Eval& e) { e.PushNum(ControlOf(c).Left()); }

@@ -66,151 +66,145 @@ void InsertIcon(TImageList& l, int32_t at) {
   if (!l.InsertIcon(at, TransferIconObject())) Refused(kInsertError);
 }
 
+// One operand after its separator.
+int32_t NextRounded() {
+  SkipSeparator();
+  return ArgRounded();
+}
+uint8_t NextResourceNumber() {
+  SkipSeparator();
+  return rt.code.U8();
+}
+void NextPicture(bool icon) {
+  SkipSeparator();
+  PictureOperand(icon);
+}
+
 double Handle32(const void* p) { return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))); }
 
 }  // namespace
 
 extern const ObjectFamilyHooks kImageListHooks{.create = CreateImageList, .reset = ResetImageLists};
 
-void ImageListWriteSelector(const SelectorCall& c) {
-  TImageList& l = ListAt(c.index);
-  switch (c.selector) {
-    case 0: l.SetBkColor(ArgRounded()); break;
-    case 1: l.BlendColor = ArgRounded(); break;
-    case 3: {
-      int32_t v = ArgRounded();
-      if (v >= dsFocus && v <= dsTransparent) l.DrawingStyle = static_cast<TDrawingStyle>(v);
-      break;
-    }
-    case 4: l.SetHeight(ArgRounded()); break;
-    case 5: l.SetWidth(ArgRounded()); break;
-    case 6: l.ImageType = ArgRounded() == 1 ? itMask : itImage; break;
-    case 7: l.SetMasked(ArgNonzeroBoolean()); break;
-    case 8: l.ShareImages = ArgNonzeroBoolean(); break;
-    case 9: {  // separator, resource, separator, mask colour, separator
-      SkipSeparator();
-      uint8_t number = rt.code.U8();
-      SkipSeparator();
-      TColor mask = ArgRounded();
-      SkipSeparator();
-      ResourceInto(false, number);
-      AddBitmap(l, mask);
-      break;
-    }
-    case 10: {
-      SkipSeparator();
-      uint8_t number = rt.code.U8();
-      SkipSeparator();
-      ResourceInto(true, number);
-      AddIcon(l);
-      break;
-    }
-    case 11: {
-      SkipSeparator();
-      PictureOperand(false);
-      SkipSeparator();
-      TColor mask = ArgRounded();
-      SkipSeparator();
-      AddBitmap(l, mask);
-      break;
-    }
-    case 12:
-      SkipSeparator();
-      PictureOperand(true);
-      SkipSeparator();
-      AddIcon(l);
-      break;
-    case 13:
-      SkipSeparator();
-      l.Clear();
-      break;
-    case 14: {
-      SkipSeparator();
-      int32_t i = ArgRounded();
-      SkipSeparator();
-      l.Delete(i);
-      break;
-    }
-    case 15: {
-      SkipSeparator();
-      int32_t at = ArgRounded();
-      SkipSeparator();
-      uint8_t number = rt.code.U8();
-      SkipSeparator();
-      TColor mask = ArgRounded();
-      SkipSeparator();
-      ResourceInto(false, number);
-      InsertBitmap(l, at, mask);
-      break;
-    }
-    case 16: {
-      SkipSeparator();
-      int32_t at = ArgRounded();
-      SkipSeparator();
-      uint8_t number = rt.code.U8();
-      SkipSeparator();
-      ResourceInto(true, number);
-      InsertIcon(l, at);
-      break;
-    }
-    case 17: {
-      SkipSeparator();
-      int32_t at = ArgRounded();
-      SkipSeparator();
-      PictureOperand(false);
-      SkipSeparator();
-      TColor mask = ArgRounded();
-      SkipSeparator();
-      InsertBitmap(l, at, mask);
-      break;
-    }
-    case 18: {
-      SkipSeparator();
-      int32_t at = ArgRounded();
-      SkipSeparator();
-      PictureOperand(true);
-      SkipSeparator();
-      InsertIcon(l, at);
-      break;
-    }
-    case 21: l.SetHandle(reinterpret_cast<HIMAGELIST>(static_cast<intptr_t>(ArgRounded()))); break;
-    default: break;
-  }
+void ImageListWriteBkColor(const SelectorCall& c) { ListAt(c.index).SetBkColor(ArgRounded()); }
+void ImageListWriteBlendColor(const SelectorCall& c) { ListAt(c.index).BlendColor = ArgRounded(); }
+void ImageListWriteDrawingStyle(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v >= dsFocus && v <= dsTransparent) ListAt(c.index).DrawingStyle = static_cast<TDrawingStyle>(v);
+}
+void ImageListWriteHeight(const SelectorCall& c) { ListAt(c.index).SetHeight(ArgRounded()); }
+void ImageListWriteWidth(const SelectorCall& c) { ListAt(c.index).SetWidth(ArgRounded()); }
+void ImageListWriteImageType(const SelectorCall& c) { ListAt(c.index).ImageType = ArgRounded() == 1 ? itMask : itImage; }
+void ImageListWriteMasked(const SelectorCall& c) { ListAt(c.index).SetMasked(ArgNonzeroBoolean()); }
+void ImageListWriteShareImages(const SelectorCall& c) { ListAt(c.index).ShareImages = ArgNonzeroBoolean(); }
+
+// The operands of the add and insert rows each follow a separator, and a
+// last separator closes them.
+void ImageListWriteAddMaskedResource(const SelectorCall& c) {
+  const uint8_t number = NextResourceNumber();
+  const TColor mask = NextRounded();
+  SkipSeparator();
+  ResourceInto(false, number);
+  AddBitmap(ListAt(c.index), mask);
 }
 
-void ImageListReadSelector(const SelectorCall& c, Eval& e) {
-  TImageList& l = ListAt(c.index);
-  switch (c.selector) {
-    case 0: e.PushNum(l.BkColor()); break;
-    case 1: e.PushNum(l.BlendColor); break;
-    case 2: e.PushNum(l.Count()); break;
-    case 3: e.PushNum(l.DrawingStyle); break;
-    case 4: e.PushNum(l.Height()); break;
-    case 5: e.PushNum(l.Width()); break;
-    case 6: e.PushNum(l.ImageType); break;
-    case 7: e.PushNum(l.Masked() ? 1 : 0); break;
-    case 8: e.PushNum(l.ShareImages ? 1 : 0); break;
-    case 19: {
-      int32_t i = ArgRounded();
-      gObjects.picture.pictureSourceType = kObjImageList;
-      // A new bitmap of the runtime's replaces the transfer bitmap; the one
-      // it replaces is released only when it was the runtime's own.
-      auto made = std::make_unique<TBitmap>();
-      l.GetBitmap(i, *made);
-      SetTransferBitmap(*made, false);
-      gExtracted = std::move(made);
-      e.PushNum(i);
-      break;
-    }
-    case 20: {
-      int32_t i = ArgRounded();
-      l.GetIcon(i, TransferIconObject());
-      e.PushNum(i);
-      break;
-    }
-    case 21: e.PushNum(Handle32(l.Handle())); break;
-    default: break;
-  }
+void ImageListWriteAddIconResource(const SelectorCall& c) {
+  const uint8_t number = NextResourceNumber();
+  SkipSeparator();
+  ResourceInto(true, number);
+  AddIcon(ListAt(c.index));
 }
+
+void ImageListWriteAddMasked(const SelectorCall& c) {
+  NextPicture(false);
+  const TColor mask = NextRounded();
+  SkipSeparator();
+  AddBitmap(ListAt(c.index), mask);
+}
+
+void ImageListWriteAddIcon(const SelectorCall& c) {
+  NextPicture(true);
+  SkipSeparator();
+  AddIcon(ListAt(c.index));
+}
+
+void ImageListWriteClear(const SelectorCall& c) {
+  SkipSeparator();
+  ListAt(c.index).Clear();
+}
+
+void ImageListWriteDelete(const SelectorCall& c) {
+  const int32_t i = NextRounded();
+  SkipSeparator();
+  ListAt(c.index).Delete(i);
+}
+
+void ImageListWriteInsertMaskedResource(const SelectorCall& c) {
+  const int32_t at = NextRounded();
+  const uint8_t number = NextResourceNumber();
+  const TColor mask = NextRounded();
+  SkipSeparator();
+  ResourceInto(false, number);
+  InsertBitmap(ListAt(c.index), at, mask);
+}
+
+void ImageListWriteInsertIconResource(const SelectorCall& c) {
+  const int32_t at = NextRounded();
+  const uint8_t number = NextResourceNumber();
+  SkipSeparator();
+  ResourceInto(true, number);
+  InsertIcon(ListAt(c.index), at);
+}
+
+void ImageListWriteInsertMasked(const SelectorCall& c) {
+  const int32_t at = NextRounded();
+  NextPicture(false);
+  const TColor mask = NextRounded();
+  SkipSeparator();
+  InsertBitmap(ListAt(c.index), at, mask);
+}
+
+void ImageListWriteInsertIcon(const SelectorCall& c) {
+  const int32_t at = NextRounded();
+  NextPicture(true);
+  SkipSeparator();
+  InsertIcon(ListAt(c.index), at);
+}
+
+void ImageListWriteHandle(const SelectorCall& c) {
+  ListAt(c.index).SetHandle(reinterpret_cast<HIMAGELIST>(static_cast<intptr_t>(ArgRounded())));
+}
+
+void ImageListReadBkColor(const SelectorCall& c, Eval& e) { e.PushNum(ListAt(c.index).BkColor()); }
+void ImageListReadBlendColor(const SelectorCall& c, Eval& e) { e.PushNum(ListAt(c.index).BlendColor); }
+void ImageListReadCount(const SelectorCall& c, Eval& e) { e.PushNum(ListAt(c.index).Count()); }
+void ImageListReadDrawingStyle(const SelectorCall& c, Eval& e) { e.PushNum(ListAt(c.index).DrawingStyle); }
+void ImageListReadHeight(const SelectorCall& c, Eval& e) { e.PushNum(ListAt(c.index).Height()); }
+void ImageListReadWidth(const SelectorCall& c, Eval& e) { e.PushNum(ListAt(c.index).Width()); }
+void ImageListReadImageType(const SelectorCall& c, Eval& e) { e.PushNum(ListAt(c.index).ImageType); }
+void ImageListReadMasked(const SelectorCall& c, Eval& e) { e.PushNum(ListAt(c.index).Masked() ? 1 : 0); }
+void ImageListReadShareImages(const SelectorCall& c, Eval& e) { e.PushNum(ListAt(c.index).ShareImages ? 1 : 0); }
+
+// A new bitmap of the runtime's replaces the transfer bitmap; the one it
+// replaces is released only when it was the runtime's own. The read gives
+// the index.
+void ImageListReadGetBitmap(const SelectorCall& c, Eval& e) {
+  const int32_t i = ArgRounded();
+  gObjects.picture.pictureSourceType = kObjImageList;
+  auto made = std::make_unique<TBitmap>();
+  ListAt(c.index).GetBitmap(i, *made);
+  SetTransferBitmap(*made, false);
+  gExtracted = std::move(made);
+  e.PushNum(i);
+}
+
+// The image goes into the transfer icon; the read gives the index.
+void ImageListReadGetIcon(const SelectorCall& c, Eval& e) {
+  const int32_t i = ArgRounded();
+  ListAt(c.index).GetIcon(i, TransferIconObject());
+  e.PushNum(i);
+}
+
+void ImageListReadHandle(const SelectorCall& c, Eval& e) { e.PushNum(Handle32(ListAt(c.index).Handle())); }
 
 }  // namespace tailrun

@@ -1,12 +1,12 @@
-// Scroll boxes (type 70): containers whose children scroll, with six
-// handler slots, all connected at creation; Tag = index.
+// Scroll boxes (type 70): containers whose children scroll, with their
+// event slots, all connected at creation; Tag = index. The horizontal
+// (kind 0) and the vertical (kind 1) scroll bar have the same rows.
 #include <memory>
+#include <string>
 
 #include "events/dispatchers.h"
 #include "expr/evaluator.h"
-#include "objects/canvas_bridge.h"
-#include "objects/control_parent.h"
-#include "objects/font_family.h"
+#include "objects/control_selectors.h"
 #include "objects/object_model.h"
 #include "toolkit/scroll_box.h"
 
@@ -14,29 +14,12 @@ namespace tailrun {
 
 namespace {
 
-class TScrollBoxs : public TScrollBox, public ObjectInstance {
+class TScrollBoxs : public ControlWrapper<TScrollBox> {
  public:
-  int32_t OnClickPosition = 0, OnDblClickPosition = 0, OnMouseDownPosition = 0, OnMouseUpPosition = 0,
-          OnMouseMovePosition = 0, OnResizePosition = 0;
   std::string caption;  // written by selector 11, which reads the auto-scroll flag
 };
 
 TScrollBoxs& ScrollBoxAt(int32_t index) { return InstanceAt<TScrollBoxs>(kObjScrollBox, index); }
-
-int32_t ScrollBoxLookup(TComponent* sender, EventKind event, int32_t& index) {
-  auto* s = dynamic_cast<TScrollBoxs*>(sender);
-  if (!s) return 0;
-  index = s->Tag;
-  switch (event) {
-    case EventKind::Click: return s->OnClickPosition;
-    case EventKind::DblClick: return s->OnDblClickPosition;
-    case EventKind::MouseDown: return s->OnMouseDownPosition;
-    case EventKind::MouseUp: return s->OnMouseUpPosition;
-    case EventKind::MouseMove: return s->OnMouseMovePosition;
-    case EventKind::Resize: return s->OnResizePosition;
-    default: return 0;
-  }
-}
 
 std::unique_ptr<ObjectInstance> CreateScrollBox(int32_t index) {
   auto s = std::make_unique<TScrollBoxs>();
@@ -47,96 +30,64 @@ std::unique_ptr<ObjectInstance> CreateScrollBox(int32_t index) {
   s->OnMouseMove = DispatchMouseMove;
   s->OnMouseUp = DispatchMouseUp;
   s->OnResize = DispatchResize;
-  RegisterHandlerLookup(kObjScrollBox, ScrollBoxLookup);
   return s;
 }
 
 double Flag(bool v) { return v ? 1 : 0; }
 
+constexpr int kHorz = 0, kVert = 1;
+
+void WriteIncrement(const SelectorCall& c, int kind) {
+  ScrollBoxAt(c.index).Bar(kind).increment = static_cast<uint16_t>(ArgRounded());
+}
+void WriteMargin(const SelectorCall& c, int kind) {
+  ScrollBoxAt(c.index).SetMargin(kind, static_cast<uint16_t>(ArgRounded()));
+}
+void WritePosition(const SelectorCall& c, int kind) { ScrollBoxAt(c.index).SetPosition(kind, ArgRounded()); }
+void WriteRange(const SelectorCall& c, int kind) { ScrollBoxAt(c.index).SetRange(kind, ArgRounded()); }
+void WriteTracking(const SelectorCall& c, int kind) {
+  ScrollBoxAt(c.index).Bar(kind).tracking = ArgRoundedBoolean() != 0;
+}
+void WriteBarVisible(const SelectorCall& c, int kind) {
+  ScrollBoxAt(c.index).SetBarVisible(kind, ArgRoundedBoolean() != 0);
+}
+
+const TControlScrollBar& BarNow(const SelectorCall& c, int kind) { return ScrollBoxAt(c.index).CurrentBar(kind); }
+
 }  // namespace
 
 extern const ObjectFamilyHooks kScrollBoxHooks{.create = CreateScrollBox};
 
-void ScrollBoxWriteSelector(const SelectorCall& c) {
-  TScrollBoxs& s = ScrollBoxAt(c.index);
-  if (c.selector >= 25 && c.selector <= 36) {
-    const int kind = c.selector >= 31 ? 1 : 0;
-    TControlScrollBar& bar = s.Bar(kind);
-    switch ((c.selector - 25) % 6) {
-      case 0: bar.increment = static_cast<uint16_t>(ArgRounded()); break;
-      case 1: bar.margin = static_cast<uint16_t>(ArgRounded()); s.UpdateScrollBars(); break;
-      case 2: s.SetPosition(kind, ArgRounded()); break;
-      case 3: s.SetRange(kind, ArgRounded()); break;
-      case 4: bar.tracking = ArgRoundedBoolean() != 0; break;
-      case 5: s.SetBarVisible(kind, ArgRoundedBoolean() != 0); break;
-    }
-    return;
-  }
-  switch (c.selector) {
-    case 0: s.SetAlign(static_cast<TAlign>(ArgRounded() & 0xFF)); break;
-    case 1: s.SetLeft(ArgRounded()); break;
-    case 2: s.SetHeight(ArgRounded()); break;
-    case 3: s.SetTop(ArgRounded()); break;
-    case 4: s.SetWidth(ArgRounded()); break;
-    case 5: ReadParentOf(s); break;
-    case 6: s.Cursor = static_cast<int16_t>(ArgRounded()); break;
-    case 7: s.SetEnabled(ArgNonzeroBoolean()); break;
-    case 8: s.SetVisible(ArgNonzeroBoolean()); break;
-    case 9: s.ShowHint = ArgNonzeroBoolean(), s.ParentShowHint = false; break;
-    case 10: s.Hint = ArgText(); break;
-    case 11: s.caption = ArgText(); break;
-    case 12: s.SetColor(ArgRounded()); break;
-    case 13: s.SetTabOrder(ArgRounded()); break;
-    case 14:
-      if (TFont* f = ReadFontOperand()) s.Font.Assign(*f);
-      break;
-    case 15: s.PopupMenu = ReadPopupMenuOperand(); break;
-    case 17: s.OnClickPosition = ReadHandlerPosition(); break;
-    case 18: s.OnDblClickPosition = ReadHandlerPosition(); break;
-    case 19: s.OnMouseDownPosition = ReadHandlerPosition(); break;
-    case 20: s.OnMouseMovePosition = ReadHandlerPosition(); break;
-    case 21: s.OnMouseUpPosition = ReadHandlerPosition(); break;
-    case 22: s.OnResizePosition = ReadHandlerPosition(); break;
-    case 23: SkipSeparator(); s.Repaint(); break;
-    case 24: s.SetBorderStyle(ArgRounded() == 0 ? bsNoBorder : bsSingleBorder); break;
-    default: break;
-  }
+void ScrollBoxWriteCaption(const SelectorCall& c) { ScrollBoxAt(c.index).caption = ArgText(); }
+void ScrollBoxWriteBorderStyle(const SelectorCall& c) {
+  ScrollBoxAt(c.index).SetBorderStyle(ArgRounded() == 0 ? bsNoBorder : bsSingleBorder);
 }
+void ScrollBoxWriteHorzIncrement(const SelectorCall& c) { WriteIncrement(c, kHorz); }
+void ScrollBoxWriteHorzMargin(const SelectorCall& c) { WriteMargin(c, kHorz); }
+void ScrollBoxWriteHorzPosition(const SelectorCall& c) { WritePosition(c, kHorz); }
+void ScrollBoxWriteHorzRange(const SelectorCall& c) { WriteRange(c, kHorz); }
+void ScrollBoxWriteHorzTracking(const SelectorCall& c) { WriteTracking(c, kHorz); }
+void ScrollBoxWriteHorzScrollBarVisible(const SelectorCall& c) { WriteBarVisible(c, kHorz); }
+void ScrollBoxWriteVertIncrement(const SelectorCall& c) { WriteIncrement(c, kVert); }
+void ScrollBoxWriteVertMargin(const SelectorCall& c) { WriteMargin(c, kVert); }
+void ScrollBoxWriteVertPosition(const SelectorCall& c) { WritePosition(c, kVert); }
+void ScrollBoxWriteVertRange(const SelectorCall& c) { WriteRange(c, kVert); }
+void ScrollBoxWriteVertTracking(const SelectorCall& c) { WriteTracking(c, kVert); }
+void ScrollBoxWriteVertScrollBarVisible(const SelectorCall& c) { WriteBarVisible(c, kVert); }
 
-void ScrollBoxReadSelector(const SelectorCall& c, Eval& e) {
-  TScrollBoxs& s = ScrollBoxAt(c.index);
-  if (c.selector >= 25 && c.selector <= 36) {
-    const int kind = c.selector >= 31 ? 1 : 0;
-    s.UpdateRange();
-    const TControlScrollBar& bar = s.Bar(kind);
-    switch ((c.selector - 25) % 6) {
-      case 0: e.PushNum(bar.increment); break;
-      case 1: e.PushNum(bar.margin); break;
-      case 2: e.PushNum(bar.position); break;
-      case 3: e.PushNum(bar.range); break;
-      case 4: e.PushNum(Flag(bar.tracking)); break;
-      case 5: e.PushNum(Flag(bar.visible)); break;
-    }
-    return;
-  }
-  switch (c.selector) {
-    case 0: e.PushNum(s.Align()); break;
-    case 1: e.PushNum(s.Left()); break;
-    case 2: e.PushNum(s.Height()); break;
-    case 3: e.PushNum(s.Top()); break;
-    case 4: e.PushNum(s.Width()); break;
-    case 6: e.PushNum(s.Cursor); break;
-    case 7: e.PushNum(Flag(s.Enabled())); break;
-    case 8: e.PushNum(Flag(s.Visible())); break;
-    case 9: e.PushNum(Flag(s.ShowsHints())); break;
-    case 10: e.PushStr(s.Hint); break;
-    case 11: e.PushNum(Flag(s.AutoScroll)); break;
-    case 12: e.PushNum(s.Color()); break;
-    case 13: e.PushNum(s.TabOrder()); break;
-    case 16: e.PushNum(static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s.Handle())))); break;
-    case 24: e.PushNum(s.BorderStyle()); break;
-    default: break;
-  }
-}
+void ScrollBoxReadAutoScroll(const SelectorCall& c, Eval& e) { e.PushNum(Flag(ScrollBoxAt(c.index).AutoScroll)); }
+void ScrollBoxReadBorderStyle(const SelectorCall& c, Eval& e) { e.PushNum(ScrollBoxAt(c.index).BorderStyle()); }
+void ScrollBoxReadHorzIncrement(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kHorz).increment); }
+void ScrollBoxReadHorzMargin(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kHorz).margin); }
+void ScrollBoxReadHorzPosition(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kHorz).position); }
+void ScrollBoxReadHorzRange(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kHorz).range); }
+void ScrollBoxReadHorzTracking(const SelectorCall& c, Eval& e) { e.PushNum(Flag(BarNow(c, kHorz).tracking)); }
+void ScrollBoxReadHorzScrollBarVisible(const SelectorCall& c, Eval& e) { e.PushNum(Flag(BarNow(c, kHorz).visible)); }
+void ScrollBoxReadVertIncrement(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kVert).increment); }
+void ScrollBoxReadVertMargin(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kVert).margin); }
+void ScrollBoxReadVertPosition(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kVert).position); }
+void ScrollBoxReadVertRange(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kVert).range); }
+void ScrollBoxReadVertTracking(const SelectorCall& c, Eval& e) { e.PushNum(Flag(BarNow(c, kVert).tracking)); }
+void ScrollBoxReadVertScrollBarVisible(const SelectorCall& c, Eval& e) { e.PushNum(Flag(BarNow(c, kVert).visible)); }
 
 }  // namespace tailrun

@@ -31,6 +31,13 @@ class TScrollBox : public TWinControl {
   void SetPosition(int kind, int position);
   void SetRange(int kind, int range);
   void SetBarVisible(int kind, bool visible);
+  // The margin kept beyond the farthest child; the bars follow it.
+  void SetMargin(int kind, uint16_t margin);
+  // A scroll bar as it stands once its range follows the children.
+  const TControlScrollBar& CurrentBar(int kind) {
+    UpdateRange();
+    return Bar(kind);
+  }
   bool AutoScroll = true;
   TScrollBoxBorder BorderStyle() const { return border_; }
   void SetBorderStyle(TScrollBoxBorder b);

@@ -113,6 +113,11 @@ void TScrollBox::SetBarVisible(int kind, bool visible) {
   UpdateScrollBars();
 }
 
+void TScrollBox::SetMargin(int kind, uint16_t margin) {
+  bars_[kind ? 1 : 0].margin = margin;
+  UpdateScrollBars();
+}
+
 void TScrollBox::ScrollMessage(int kind, int code) {
   TControlScrollBar& b = bars_[kind];
   const int page = Page(kind);

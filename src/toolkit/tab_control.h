@@ -56,6 +56,8 @@ class TTabControl : public TWinControl {
   // The font of the unselected tabs (the control's Font until one is set).
   TFont TabInactiveFont;
   void InactiveFontChanged();
+  // The font the unselected tabs are drawn with.
+  TFont& InactiveTabFont() { return inactiveFontSet_ ? TabInactiveFont : Font; }
   void SetColor(TColor c) override;
 
   // The area below (or beside) the tabs, in client coordinates.
@@ -78,6 +80,7 @@ class TTabControl : public TWinControl {
   int selected_ = -1;
   bool hotTrack_ = false, multiLine_ = false, scrollOpposite_ = false, buttonStyle_ = false, flatButtons_ = false,
        flatSeperators_ = false, focusButtons_ = false, verticalTabs_ = false, ownerDraw_ = false;
+  bool inactiveFontSet_ = false;  // TabInactiveFont was given
   int tabPosition_ = 0, tabHeight_ = 0, tabWidth_ = 0;
   TColor inactiveColor_ = clBtnFace;
 };

@@ -81,6 +81,7 @@ void TTabControl::SetTabInactiveColor(TColor c) {
   Invalidate();
 }
 void TTabControl::InactiveFontChanged() {
+  inactiveFontSet_ = true;
   if (!ownerDraw_) {
     ownerDraw_ = true;
     RecreateWnd();
@@ -169,7 +170,7 @@ void TTabControl::DrawTab(const DRAWITEMSTRUCT& d) {
   HBRUSH brush = CreateSolidBrush(ColorToRGB(selected ? color_ : inactiveColor_));
   ::FillRect(dc, &d.rcItem, brush);
   DeleteObject(brush);
-  TFont& font = selected ? Font : TabInactiveFont;
+  TFont& font = selected ? Font : InactiveTabFont();
   HGDIOBJ old = SelectObject(dc, font.Handle());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorToRGB(font.Color()));

@@ -1,9 +1,11 @@
 // Checks of the window toolkit on its own, under Wine and Xvfb: real
 // windows, the messages a click produces, canvas drawing read back,
 // windowless children found by hit testing, timers in modal loops, modal
-// forms and close actions, the message dialog in the toolkit's loop.
+// forms and close actions, the message dialog in the toolkit's loop, the
+// fonts of owner-drawn tabs.
 // Prints one line per check and exits with the number of failures.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -11,6 +13,7 @@
 #include "platform/desktop.h"
 #include "toolkit/forms.h"
 #include "toolkit/panels.h"
+#include "toolkit/tab_control.h"
 
 using namespace tailrun;
 
@@ -203,6 +206,40 @@ int main() {
   outer.SetParent(&inner);
   outer.SetParent(&outer);
   Check(outer.Parent() == &form && inner.Parent() == &outer, "a control cannot go inside its own child");
+
+  // Owner-drawn tabs: the unselected ones are drawn in the control's font
+  // until a font of their own is given.
+  TTabControl tabs;
+  tabs.SetBounds(10, 50, 220, 60);  // below the panels above
+  tabs.Font.SetSize(14);
+  tabs.Font.SetStyle(1u << fsBold);
+  tabs.Font.SetColor(0x0000FF);
+  tabs.SetParent(&form);
+  tabs.AddTab("MMMM");
+  tabs.AddTab("MMMM");
+  tabs.SetTabWidth(90);
+  tabs.SetTabIndex(0);
+  tabs.SetColor(0xFF0000);
+  tabs.SetTabInactiveColor(0x00FF00);
+  tabs.Show();
+  Pump(300);
+  auto pixelsOfColor = [&](int tab, COLORREF colour) {
+    RECT r{};
+    SendMessageA(tabs.Handle(), TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&r));
+    HDC dc = GetDC(tabs.Handle());
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == colour;
+    ReleaseDC(tabs.Handle(), dc);
+    return n;
+  };
+  Check(pixelsOfColor(1, 0x00FF00) > 0 && pixelsOfColor(1, 0x0000FF) > 0,
+        "an unselected tab is drawn in the control's font until it has one");
+  TFont own;
+  own.SetColor(0x000000);
+  tabs.TabInactiveFont.Assign(own);
+  Pump(300);
+  Check(pixelsOfColor(1, 0x0000FF) == 0 && pixelsOfColor(1, 0x000000) > 0, "the unselected tabs' own font");
   std::printf("%d failures\n", gFailures);
   return gFailures;
 }
