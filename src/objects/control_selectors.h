@@ -79,6 +79,8 @@ void CtlWriteRepaint(const SelectorCall& c);    // one byte skipped
 void ObjWriteWndProc(const SelectorCall& c);
 // A handler position the object consumes and never runs.
 void ObjWriteUnusedHandler(const SelectorCall& c);
+void CtlWriteCursorTruncated(const SelectorCall& c);   // truncated, 16-bit signed
+void CtlWriteShowHintTruncated(const SelectorCall& c); // truncated; the low 8 bits, kept as written
 
 // ---- readers ----
 void CtlReadLeft(const SelectorCall& c, Eval& e);

@@ -108,6 +108,14 @@ void ObjWriteWndProc(const SelectorCall& c) {
 
 void ObjWriteUnusedHandler(const SelectorCall&) { ReadHandlerPosition(); }
 
+void CtlWriteCursorTruncated(const SelectorCall& c) { ControlOf(c).Cursor = static_cast<int16_t>(ArgTruncated()); }
+void CtlWriteShowHintTruncated(const SelectorCall& c) {
+  ControlInstance& ci = ControlInstanceOf(c);
+  ci.showHintByte = static_cast<uint8_t>(ArgTruncated());
+  ci.Control().ShowHint = ci.showHintByte != 0;
+  ci.Control().ParentShowHint = false;
+}
+
 // ---- readers ----
 
 void CtlReadLeft(const SelectorCall& c, Eval& e) { e.PushNum(ControlOf(c).Left()); }
