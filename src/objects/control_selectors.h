@@ -81,6 +81,8 @@ void ObjWriteWndProc(const SelectorCall& c);
 void ObjWriteUnusedHandler(const SelectorCall& c);
 void CtlWriteCursorTruncated(const SelectorCall& c);   // truncated, 16-bit signed
 void CtlWriteShowHintTruncated(const SelectorCall& c); // truncated; the low 8 bits, kept as written
+void CtlWriteClientWidthTruncated(const SelectorCall& c);  // truncated, through the outer size
+void CtlWriteClientHeightTruncated(const SelectorCall& c);
 
 // ---- readers ----
 void CtlReadLeft(const SelectorCall& c, Eval& e);

@@ -115,6 +115,8 @@ void CtlWriteShowHintTruncated(const SelectorCall& c) {
   ci.Control().ShowHint = ci.showHintByte != 0;
   ci.Control().ParentShowHint = false;
 }
+void CtlWriteClientWidthTruncated(const SelectorCall& c) { SetControlClientWidth(ControlOf(c), ArgTruncated()); }
+void CtlWriteClientHeightTruncated(const SelectorCall& c) { SetControlClientHeight(ControlOf(c), ArgTruncated()); }
 
 // ---- readers ----
 
