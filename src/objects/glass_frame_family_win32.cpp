@@ -55,6 +55,9 @@ void GlassWriteCreate(const SelectorCall& c) {
   TGlassFrames& g = EntryAt(c.index);
   TWinControl* owner = ReadParentContainer();
   g.created = true;
+  // The frame starts without handlers (an event written before it was
+  // made stored its position only on the way to the error).
+  for (size_t k = 0; k < kEventKindCount; ++k) g.Handler(static_cast<EventKind>(k)) = 0;
   g.OnClick = DispatchClick;
   g.OnDblClick = DispatchDblClick;
   g.OnMouseDown = DispatchMouseDown;
