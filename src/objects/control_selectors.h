@@ -79,8 +79,10 @@ void CtlWriteRepaint(const SelectorCall& c);    // one byte skipped
 void ObjWriteWndProc(const SelectorCall& c);
 // A handler position the object consumes and never runs.
 void ObjWriteUnusedHandler(const SelectorCall& c);
-void CtlWriteRepaintNow(const SelectorCall& c);  // nothing skipped
-void CtlWriteClientWidthTruncated(const SelectorCall& c);
+void CtlWriteRepaintNow(const SelectorCall& c);      // nothing skipped
+void CtlWriteCursorTruncated(const SelectorCall& c);   // truncated, 16-bit signed
+void CtlWriteShowHintTruncated(const SelectorCall& c); // truncated; the low 8 bits, kept as written
+void CtlWriteClientWidthTruncated(const SelectorCall& c);  // truncated, through the outer size
 void CtlWriteClientHeightTruncated(const SelectorCall& c);
 
 // ---- readers ----

@@ -109,6 +109,13 @@ void ObjWriteWndProc(const SelectorCall& c) {
 void ObjWriteUnusedHandler(const SelectorCall&) { ReadHandlerPosition(); }
 
 void CtlWriteRepaintNow(const SelectorCall& c) { ControlOf(c).Repaint(); }
+void CtlWriteCursorTruncated(const SelectorCall& c) { ControlOf(c).Cursor = static_cast<int16_t>(ArgTruncated()); }
+void CtlWriteShowHintTruncated(const SelectorCall& c) {
+  ControlInstance& ci = ControlInstanceOf(c);
+  ci.showHintByte = static_cast<uint8_t>(ArgTruncated());
+  ci.Control().ShowHint = ci.showHintByte != 0;
+  ci.Control().ParentShowHint = false;
+}
 void CtlWriteClientWidthTruncated(const SelectorCall& c) { SetControlClientWidth(ControlOf(c), ArgTruncated()); }
 void CtlWriteClientHeightTruncated(const SelectorCall& c) { SetControlClientHeight(ControlOf(c), ArgTruncated()); }
 
@@ -129,9 +136,10 @@ void CtlReadEnabled(const SelectorCall& c, Eval& e) {
   ControlInstance& ci = ControlInstanceOf(c);
   e.PushNum(RoundedBooleanRead(ci.Control().Enabled(), ci.enabledByte));
 }
+// Until the control is given a ShowHint of its own it follows its parent's.
 void CtlReadShowHint(const SelectorCall& c, Eval& e) {
   ControlInstance& ci = ControlInstanceOf(c);
-  e.PushNum(RoundedBooleanRead(ci.Control().ShowHint, ci.showHintByte));
+  e.PushNum(RoundedBooleanRead(ci.Control().ShowsHints(), ci.showHintByte));
 }
 
 void CtlReadHint(const SelectorCall& c, Eval& e) { e.PushStr(ControlOf(c).Hint); }

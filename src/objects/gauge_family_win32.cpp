@@ -2,9 +2,7 @@
 #include <memory>
 
 #include "expr/evaluator.h"
-#include "objects/canvas_bridge.h"
-#include "objects/control_parent.h"
-#include "objects/font_family.h"
+#include "objects/control_selectors.h"
 #include "objects/object_model.h"
 #include "toolkit/gauge.h"
 
@@ -12,7 +10,7 @@ namespace tailrun {
 
 namespace {
 
-class TGauges : public TGauge, public ObjectInstance {};
+class TGauges : public ControlWrapper<TGauge> {};
 
 TGauges& GaugeAt(int32_t index) { return InstanceAt<TGauges>(kObjGauge, index); }
 
@@ -20,71 +18,31 @@ std::unique_ptr<ObjectInstance> CreateGauge(int32_t) { return std::make_unique<T
 
 TFont* FontOfGauge(int32_t index) { return &GaugeAt(index).Font; }
 
-double Flag(bool v) { return v ? 1 : 0; }
-
 }  // namespace
 
 extern const ObjectFamilyHooks kGaugeHooks{.create = CreateGauge, .fontOf = FontOfGauge};
 
-void GaugeWriteSelector(const SelectorCall& c) {
-  TGauges& g = GaugeAt(c.index);
-  switch (c.selector) {
-    case 0: g.SetAlign(static_cast<TAlign>(ArgRounded() & 0xFF)); break;
-    case 1: g.SetLeft(ArgRounded()); break;
-    case 2: g.SetHeight(ArgRounded()); break;
-    case 3: g.SetTop(ArgRounded()); break;
-    case 4: g.SetWidth(ArgRounded()); break;
-    case 5: ReadParentOf(g); break;
-    case 6: g.Cursor = static_cast<int16_t>(ArgRounded()); break;
-    case 7: {
-      const int32_t k = ArgRounded();
-      if (k >= gkText && k <= gkNeedle) g.SetKind(static_cast<TGaugeKind>(k));
-      break;
-    }
-    case 8: g.SetMinValue(ArgRounded()); break;
-    case 9: g.SetMaxValue(ArgRounded()); break;
-    case 10: g.SetProgress(ArgRounded()); break;
-    case 11: g.SetEnabled(ArgNonzeroBoolean()); break;
-    case 12: g.SetVisible(ArgNonzeroBoolean()); break;
-    case 13: g.ShowHint = ArgNonzeroBoolean(), g.ParentShowHint = false; break;
-    case 14: g.Hint = ArgText(); break;
-    case 16: g.SetColor(ArgRounded()); break;
-    case 17: g.SetBackColor(ArgRounded()); break;
-    case 18: g.SetForeColor(ArgRounded()); break;
-    case 19: g.SetShowText(ArgNonzeroBoolean()); break;
-    case 20: g.SetBorderStyle(ArgRounded() == 0 ? gbNone : gbSingle); break;
-    case 21: g.PopupMenu = ReadPopupMenuOperand(); break;
-    case 22:
-      if (TFont* f = ReadFontOperand()) g.Font.Assign(*f);
-      break;
-    default: break;
-  }
+// An ordinal outside the kinds leaves the kind as it was.
+void GaugeWriteKind(const SelectorCall& c) {
+  const int32_t k = ArgRounded();
+  if (k >= gkText && k <= gkNeedle) GaugeAt(c.index).SetKind(static_cast<TGaugeKind>(k));
 }
+void GaugeWriteMinValue(const SelectorCall& c) { GaugeAt(c.index).SetMinValue(ArgRounded()); }
+void GaugeWriteMaxValue(const SelectorCall& c) { GaugeAt(c.index).SetMaxValue(ArgRounded()); }
+void GaugeWriteProgress(const SelectorCall& c) { GaugeAt(c.index).SetProgress(ArgRounded()); }
+void GaugeWriteBackColor(const SelectorCall& c) { GaugeAt(c.index).SetBackColor(ArgRounded()); }
+void GaugeWriteForeColor(const SelectorCall& c) { GaugeAt(c.index).SetForeColor(ArgRounded()); }
+void GaugeWriteShowText(const SelectorCall& c) { GaugeAt(c.index).SetShowText(ArgNonzeroBoolean()); }
+// 0 draws no border; any other value a single line.
+void GaugeWriteBorderStyle(const SelectorCall& c) { GaugeAt(c.index).SetBorderStyle(ArgRounded() == 0 ? gbNone : gbSingle); }
 
-void GaugeReadSelector(const SelectorCall& c, Eval& e) {
-  TGauges& g = GaugeAt(c.index);
-  switch (c.selector) {
-    case 0: e.PushNum(g.Align()); break;
-    case 1: e.PushNum(g.Left()); break;
-    case 2: e.PushNum(g.Height()); break;
-    case 3: e.PushNum(g.Top()); break;
-    case 4: e.PushNum(g.Width()); break;
-    case 6: e.PushNum(g.Cursor); break;
-    case 7: e.PushNum(g.Kind()); break;
-    case 8: e.PushNum(g.MinValue()); break;
-    case 9: e.PushNum(g.MaxValue()); break;
-    case 10: e.PushNum(g.Progress()); break;
-    case 11: e.PushNum(Flag(g.Enabled())); break;
-    case 12: e.PushNum(Flag(g.Visible())); break;
-    case 13: e.PushNum(Flag(g.ShowsHints())); break;
-    case 14: e.PushStr(g.Hint); break;
-    case 16: e.PushNum(g.Color()); break;
-    case 17: e.PushNum(g.BackColor()); break;
-    case 18: e.PushNum(g.ForeColor()); break;
-    case 19: e.PushNum(Flag(g.ShowText())); break;
-    case 20: e.PushNum(g.BorderStyle()); break;
-    default: break;
-  }
-}
+void GaugeReadKind(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).Kind()); }
+void GaugeReadMinValue(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).MinValue()); }
+void GaugeReadMaxValue(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).MaxValue()); }
+void GaugeReadProgress(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).Progress()); }
+void GaugeReadBackColor(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).BackColor()); }
+void GaugeReadForeColor(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).ForeColor()); }
+void GaugeReadShowText(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).ShowText() ? 1 : 0); }
+void GaugeReadBorderStyle(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).BorderStyle()); }
 
 }  // namespace tailrun

@@ -1,4 +1,4 @@
-// Labels (type 31): rotated labels with six handler slots and the message
+// Labels (type 31): rotated labels with their event slots and the message
 // hook, which sees the messages that reach a windowless label (painting and
 // the mouse) with the device context of the label's canvas.
 #include <windowsx.h>
@@ -7,9 +7,8 @@
 
 #include "events/dispatchers.h"
 #include "expr/evaluator.h"
-#include "objects/canvas_bridge.h"
 #include "objects/control_operands.h"
-#include "objects/font_family.h"
+#include "objects/control_selectors.h"
 #include "objects/object_model.h"
 #include "runtime/numeric.h"
 #include "toolkit/labels.h"
@@ -18,16 +17,12 @@ namespace tailrun {
 
 namespace {
 
-class TLabels : public TRotateLabel, public ObjectInstance {
- public:
-  int32_t WndProc = 0, OnClickSlot = 0, OnDblClickSlot = 0, OnMouseDownSlot = 0, OnMouseUpSlot = 0,
-          OnMouseMoveSlot = 0;
-
+class TLabels : public ControlWrapper<TRotateLabel> {
  protected:
   void Hook(UINT msg, WPARAM wp, LPARAM lp) {
-    if (WndProc == 0) return;
+    if (HookPosition == 0) return;
     HDC dc = Parent() ? Canvas().Handle() : nullptr;
-    MessageHook(WndProc, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dc)), msg, static_cast<int32_t>(wp),
+    MessageHook(HookPosition, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dc)), msg, static_cast<int32_t>(wp),
                 static_cast<int32_t>(lp));
   }
   static UINT ButtonMessage(TMouseButton b, bool down, bool dbl) {
@@ -59,26 +54,11 @@ class TLabels : public TRotateLabel, public ObjectInstance {
 
 TLabels& LabelAt(int32_t index) { return InstanceAt<TLabels>(kObjLabel, index); }
 
-int32_t LabelLookup(TComponent* sender, EventKind event, int32_t& index) {
-  auto* l = dynamic_cast<TLabels*>(sender);
-  if (!l || l->Tag < 0 || static_cast<size_t>(l->Tag) >= ObjectCount(kObjLabel) || &LabelAt(l->Tag) != l) return 0;
-  index = l->Tag;
-  switch (event) {
-    case EventKind::Click: return l->OnClickSlot;
-    case EventKind::DblClick: return l->OnDblClickSlot;
-    case EventKind::MouseDown: return l->OnMouseDownSlot;
-    case EventKind::MouseUp: return l->OnMouseUpSlot;
-    case EventKind::MouseMove: return l->OnMouseMoveSlot;
-    default: return 0;
-  }
-}
-
 std::unique_ptr<ObjectInstance> CreateLabel(int32_t index) {
   auto label = std::make_unique<TLabels>();
   label->Tag = index;
   label->SetTextStyle(tsNone);
   label->SetEscapement(0);
-  RegisterHandlerLookup(kObjLabel, LabelLookup);
   return label;
 }
 
@@ -88,90 +68,42 @@ TFont* FontOfLabel(int32_t index) { return &LabelAt(index).Font; }
 
 extern const ObjectFamilyHooks kLabelHooks{.create = CreateLabel, .fontOf = FontOfLabel};
 
-void LabelWriteSelector(const SelectorCall& c) {
-  TLabels& l = LabelAt(c.index);
-  switch (c.selector) {
-    case 0: l.SetCaption(ArgText()); l.Repaint(); break;
-    case 1: l.SetLeft(ArgRounded()); break;
-    case 2: l.SetHeight(ArgRounded()); break;
-    case 3: l.SetParent(ReadContainerOperand()); break;
-    case 4: l.SetTop(ArgRounded()); break;
-    case 5: l.SetWidth(ArgRounded()); break;
-    case 6: l.SetHeight(ArgRounded()); break;
-    case 7: l.SetWidth(ArgRounded()); break;
-    case 8:
-      if (TFont* font = ReadFontOperand()) l.Font.Assign(*font);
-      break;
-    case 9: l.SetEnabled(ArgNonzeroBoolean()); l.Invalidate(); break;
-    case 10: l.SetVisible(ArgNonzeroBoolean()); break;
-    case 11: l.SetWordWrap(ArgNonzeroBoolean()); break;
-    case 12: {
-      int32_t v = ArgRounded();
-      if (v >= taLeftJustify && v <= taCenter) l.SetAlignment(static_cast<TAlignment>(v));
-      break;
-    }
-    case 13: l.SetTransparent(ArgNonzeroBoolean()); break;
-    case 14: l.SetColor(ArgRounded()); break;
-    case 15: l.ShowHint = ArgNonzeroBoolean(); l.ParentShowHint = false; break;
-    case 16: l.Hint = ArgText(); break;
-    case 17: l.OnClickSlot = ReadHandlerPosition(); l.OnClick = DispatchClick; break;
-    case 18: l.SetAutoSize(ArgNonzeroBoolean()); break;
-    case 19: l.PopupMenu = ReadPopupMenuOperand(); break;
-    case 20: {
-      int32_t v = ArgRounded();
-      if (v >= alNone && v <= alClient) l.SetAlign(static_cast<TAlign>(v));
-      break;
-    }
-    case 21: l.Cursor = static_cast<int16_t>(ArgRounded()); break;
-    case 22: {
-      int32_t v = ArgRounded();
-      if (v >= tlTop && v <= tlBottom) l.SetLayout(static_cast<TTextLayout>(v));
-      break;
-    }
-    case 23: l.OnDblClickSlot = ReadHandlerPosition(); l.OnDblClick = DispatchDblClick; break;
-    case 24: l.OnMouseDownSlot = ReadHandlerPosition(); l.OnMouseDown = DispatchMouseDown; break;
-    case 25: l.OnMouseMoveSlot = ReadHandlerPosition(); l.OnMouseMove = DispatchMouseMove; break;
-    case 26: l.OnMouseUpSlot = ReadHandlerPosition(); l.OnMouseUp = DispatchMouseUp; break;
-    case 28: l.WndProc = ReadHandlerPosition(); break;
-    case 29: l.SetEscapement(ArgRounded()); break;
-    case 30: {
-      int32_t v = ArgRounded();
-      if (v >= tsNone && v <= tsRecessed) l.SetTextStyle(static_cast<TTextStyle>(v));
-      break;
-    }
-    case 31: l.SetUpperColor(ArgRounded()); break;
-    case 32: l.SetLowerColor(ArgRounded()); break;
-    default: break;
-  }
+void LabelWriteWordWrap(const SelectorCall& c) { LabelAt(c.index).SetWordWrap(ArgNonzeroBoolean()); }
+void LabelWriteTransparent(const SelectorCall& c) { LabelAt(c.index).SetTransparent(ArgNonzeroBoolean()); }
+void LabelWriteAutoSize(const SelectorCall& c) { LabelAt(c.index).SetAutoSize(ArgNonzeroBoolean()); }
+void LabelWriteEscapement(const SelectorCall& c) { LabelAt(c.index).SetEscapement(ArgRounded()); }
+void LabelWriteUpperColor(const SelectorCall& c) { LabelAt(c.index).SetUpperColor(ArgRounded()); }
+void LabelWriteLowerColor(const SelectorCall& c) { LabelAt(c.index).SetLowerColor(ArgRounded()); }
+
+// An ordinal outside the enumeration leaves the property as it was.
+void LabelWriteAlignment(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v >= taLeftJustify && v <= taCenter) LabelAt(c.index).SetAlignment(static_cast<TAlignment>(v));
+}
+void LabelWriteLayout(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v >= tlTop && v <= tlBottom) LabelAt(c.index).SetLayout(static_cast<TTextLayout>(v));
+}
+void LabelWriteTextStyle(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v >= tsNone && v <= tsRecessed) LabelAt(c.index).SetTextStyle(static_cast<TTextStyle>(v));
 }
 
-void LabelReadSelector(const SelectorCall& c, Eval& e) {
+void LabelReadWordWrap(const SelectorCall& c, Eval& e) { e.PushNum(LabelAt(c.index).WordWrap() ? 1 : 0); }
+void LabelReadAlignment(const SelectorCall& c, Eval& e) { e.PushNum(LabelAt(c.index).Alignment()); }
+void LabelReadTransparent(const SelectorCall& c, Eval& e) { e.PushNum(LabelAt(c.index).Transparent() ? 1 : 0); }
+void LabelReadAutoSize(const SelectorCall& c, Eval& e) { e.PushNum(LabelAt(c.index).AutoSize() ? 1 : 0); }
+void LabelReadLayout(const SelectorCall& c, Eval& e) { e.PushNum(LabelAt(c.index).Layout()); }
+void LabelReadEscapement(const SelectorCall& c, Eval& e) { e.PushNum(LabelAt(c.index).Escapement()); }
+void LabelReadTextStyle(const SelectorCall& c, Eval& e) { e.PushNum(LabelAt(c.index).TextStyle()); }
+void LabelReadUpperColor(const SelectorCall& c, Eval& e) { e.PushNum(LabelAt(c.index).UpperColor()); }
+void LabelReadLowerColor(const SelectorCall& c, Eval& e) { e.PushNum(LabelAt(c.index).LowerColor()); }
+
+// A label has no window: its handle is the device context of its canvas
+// (0 without a parent).
+void LabelReadHandle(const SelectorCall& c, Eval& e) {
   TLabels& l = LabelAt(c.index);
-  switch (c.selector) {
-    case 0: e.PushStr(l.Caption()); break;
-    case 1: e.PushNum(l.Left()); break;
-    case 2: case 6: e.PushNum(l.Height()); break;
-    case 4: e.PushNum(l.Top()); break;
-    case 5: case 7: e.PushNum(l.Width()); break;
-    case 9: e.PushNum(l.Enabled() ? 1 : 0); break;
-    case 10: e.PushNum(l.Visible() ? 1 : 0); break;
-    case 11: e.PushNum(l.WordWrap() ? 1 : 0); break;
-    case 12: e.PushNum(l.Alignment()); break;
-    case 13: e.PushNum(l.Transparent() ? 1 : 0); break;
-    case 14: e.PushNum(l.Color()); break;
-    case 15: e.PushNum(l.ShowHint ? 1 : 0); break;
-    case 16: e.PushStr(l.Hint); break;
-    case 18: e.PushNum(l.AutoSize() ? 1 : 0); break;
-    case 20: e.PushNum(l.Align()); break;
-    case 21: e.PushNum(l.Cursor); break;
-    case 22: e.PushNum(l.Layout()); break;
-    case 27: e.PushNum(HandleNumber(l.Parent() ? l.Canvas().Handle() : nullptr)); break;
-    case 29: e.PushNum(l.Escapement()); break;
-    case 30: e.PushNum(l.TextStyle()); break;
-    case 31: e.PushNum(l.UpperColor()); break;
-    case 32: e.PushNum(l.LowerColor()); break;
-    default: break;
-  }
+  e.PushNum(HandleNumber(l.Parent() ? l.Canvas().Handle() : nullptr));
 }
 
 }  // namespace tailrun

@@ -1,12 +1,11 @@
-// Rich edits (type 48): TRichEdit with seven handler slots, every event
+// Rich edits (type 48): TRichEdit with its event slots, every event
 // connected at creation; documents travel through files and the stream
 // objects.
 #include <memory>
 
 #include "events/dispatchers.h"
 #include "expr/evaluator.h"
-#include "objects/canvas_bridge.h"
-#include "objects/control_operands.h"
+#include "objects/control_selectors.h"
 #include "objects/font_family.h"
 #include "objects/item_list.h"
 #include "objects/object_model.h"
@@ -19,31 +18,12 @@ namespace tailrun {
 
 namespace {
 
-class TRichEdits : public TRichEdit, public ObjectInstance {
+class TRichEdits : public ControlWrapper<TRichEdit> {
  public:
-  int32_t OnMouseDownSlot = 0, OnChangeSlot = 0, OnKeyPressSlot = 0, OnKeyDownSlot = 0, OnKeyUpSlot = 0,
-          OnMouseUpSlot = 0, OnMouseMoveSlot = 0;
-  uint8_t wantTabsByte = 0;
+  uint8_t wantTabsByte = 0;  // WantTabs as written
 };
 
 TRichEdits& RichEditAt(int32_t index) { return InstanceAt<TRichEdits>(kObjRichEdit, index); }
-
-int32_t RichEditLookup(TComponent* sender, EventKind event, int32_t& index) {
-  auto* r = dynamic_cast<TRichEdits*>(sender);
-  if (!r || r->Tag < 0 || static_cast<size_t>(r->Tag) >= ObjectCount(kObjRichEdit) || &RichEditAt(r->Tag) != r)
-    return 0;
-  index = r->Tag;
-  switch (event) {
-    case EventKind::MouseDown: return r->OnMouseDownSlot;
-    case EventKind::Change: return r->OnChangeSlot;
-    case EventKind::KeyPress: return r->OnKeyPressSlot;
-    case EventKind::KeyDown: return r->OnKeyDownSlot;
-    case EventKind::KeyUp: return r->OnKeyUpSlot;
-    case EventKind::MouseUp: return r->OnMouseUpSlot;
-    case EventKind::MouseMove: return r->OnMouseMoveSlot;
-    default: return 0;
-  }
-}
 
 std::unique_ptr<ObjectInstance> CreateRichEdit(int32_t index) {
   auto r = std::make_unique<TRichEdits>();
@@ -55,7 +35,6 @@ std::unique_ptr<ObjectInstance> CreateRichEdit(int32_t index) {
   r->OnKeyPress = DispatchKeyPress;
   r->OnKeyDown = DispatchKeyDown;
   r->OnKeyUp = DispatchKeyUp;
-  RegisterHandlerLookup(kObjRichEdit, RichEditLookup);
   return r;
 }
 
@@ -72,6 +51,14 @@ TStream* StreamOperand() {
   return &StreamAt(type, index);
 }
 
+// A text between two skipped bytes (the file methods and AddLine).
+std::string EnclosedText() {
+  SkipSeparator();
+  std::string s = ArgText();
+  SkipSeparator();
+  return s;
+}
+
 void StyleElement(TRichEdit& r, uint8_t element, bool on) {
   if (element > 7) return;
   TFontStyles s = r.SelAttributes.Style();
@@ -79,181 +66,159 @@ void StyleElement(TRichEdit& r, uint8_t element, bool on) {
   r.SelAttributes.SetStyle(on ? (s | bit) : (s & ~bit));
 }
 
+// A list of style elements (0..7) added to or removed from the selection.
+void StyleList(const SelectorCall& c, bool on) {
+  TRichEdits& r = RichEditAt(c.index);
+  ReadItemList([&] {
+    int32_t v = ArgRounded();
+    if (v >= 0 && v <= 7) StyleElement(r, static_cast<uint8_t>(v), on);
+  });
+}
+
+void WriteStyle(const SelectorCall& c, TFontStyle s) { StyleElement(RichEditAt(c.index), s, ArgNonzeroBoolean()); }
+void ReadStyle(const SelectorCall& c, Eval& e, TFontStyle s) {
+  e.PushNum((RichEditAt(c.index).SelAttributes.Style() >> s) & 1);
+}
+
 }  // namespace
 
 extern const ObjectFamilyHooks kRichEditHooks{.create = CreateRichEdit, .fontOf = FontOfRichEdit};
 
-void RichEditWriteSelector(const SelectorCall& c) {
-  TRichEdits& r = RichEditAt(c.index);
-  switch (c.selector) {
-    case 0: r.SetLeft(ArgRounded()); break;
-    case 1: r.SetHeight(ArgRounded()); break;
-    case 2: r.SetParent(ReadContainerOperand()); break;
-    case 3: r.SetTop(ArgRounded()); break;
-    case 4: r.SetWidth(ArgRounded()); break;
-    case 5:
-      if (TFont* font = ReadFontOperand()) r.Font.Assign(*font);
-      break;
-    case 6: r.SetModified(ArgNonzeroBoolean()); break;
-    case 7: r.SetReadOnly(ArgNonzeroBoolean()); break;
-    case 8: {
-      int32_t v = ArgRounded();
-      if (v >= ssNone && v <= ssBoth) r.SetScrollBars(static_cast<TScrollStyle>(v));
-      break;
-    }
-    case 9: r.PlainText = ArgNonzeroBoolean(); break;
-    case 10: r.SetWordWrap(ArgNonzeroBoolean()); break;
-    case 11: r.SetText(ArgText()); break;
-    case 12: r.SetSelLength(ArgRounded()); break;
-    case 13: r.SetSelStart(ArgRounded()); break;
-    case 14: r.SetSelText(ArgText()); break;
-    case 15: SkipSeparator(); r.Clear(); break;
-    case 16: SkipSeparator(); r.CutToClipboard(); break;
-    case 17: SkipSeparator(); r.CopyToClipboard(); break;
-    case 18: SkipSeparator(); r.PasteFromClipboard(); break;
-    case 19: SkipSeparator(); r.SelectAll(); break;
-    case 20: {
-      SkipSeparator();
-      std::string s = ArgText();
-      SkipSeparator();
-      r.AddLine(s);
-      break;
-    }
-    case 21: {
-      SkipSeparator();
-      std::string path = ArgText();
-      SkipSeparator();
-      r.LoadFromFile(path);
-      break;
-    }
-    case 22:
-      if (TStream* s = StreamOperand()) r.LoadFromStream(*s);
-      break;
-    case 23: {
-      SkipSeparator();
-      std::string path = ArgText();
-      SkipSeparator();
-      r.SaveToFile(path);
-      break;
-    }
-    case 24:
-      if (TStream* s = StreamOperand()) r.SaveToStream(*s);
-      break;
-    case 26: {
-      int32_t i = ArgTruncated();
-      std::string s = ArgText();
-      r.SetLine(i, s);
-      break;
-    }
-    case 27: r.SetEnabled(ArgNonzeroBoolean()); break;
-    case 28: r.SetVisible(ArgNonzeroBoolean()); break;
-    case 29: r.PopupMenu = ReadPopupMenuOperand(); break;
-    case 30: r.SetColor(ArgRounded()); break;
-    case 31: r.ShowHint = ArgNonzeroBoolean(); r.ParentShowHint = false; break;
-    case 32: r.Hint = ArgText(); break;
-    case 33: r.OnChangeSlot = ReadHandlerPosition(); break;
-    case 34: r.OnKeyDownSlot = ReadHandlerPosition(); break;
-    case 35: r.OnKeyPressSlot = ReadHandlerPosition(); break;
-    case 36: r.OnMouseDownSlot = ReadHandlerPosition(); break;
-    case 37: r.OnMouseUpSlot = ReadHandlerPosition(); break;
-    case 38: r.OnMouseMoveSlot = ReadHandlerPosition(); break;
-    case 39: {
-      int32_t v = ArgRounded();
-      if (v >= alNone && v <= alClient) r.SetAlign(static_cast<TAlign>(v));
-      break;
-    }
-    case 40: {
-      int32_t v = ArgRounded();
-      if (v >= taLeftJustify && v <= taCenter) r.SetAlignment(static_cast<TAlignment>(v));
-      break;
-    }
-    case 41: {
-      int32_t v = ArgRounded();
-      if (v == 0 || v == 1) r.SetBorderStyle(v);
-      break;
-    }
-    case 42: r.SetHideScrollBars(ArgNonzeroBoolean()); break;
-    case 43: r.SetHideSelection(ArgNonzeroBoolean()); break;
-    case 44: {
-      TFont* font = ReadFontOperand();
-      if (!font) break;
-      TTextAttributes& a = r.SelAttributes;
-      a.SetCharset(font->Charset());
-      a.SetName(font->Name());
-      a.SetColor(font->Color());
-      a.SetSize(font->Size());
-      a.SetPitch(font->Pitch());
-      a.SetStyle(font->Style());
-      break;
-    }
-    case 47: r.OnKeyUpSlot = ReadHandlerPosition(); break;
-    case 48: ReadItemList([&] { r.AddLine(ArgText()); }); break;
-    case 49: r.wantTabsByte = static_cast<uint8_t>(ArgRounded()); r.WantTabs = r.wantTabsByte != 0; break;
-    case 50: r.SetTabOrder(ArgRounded()); break;
-    case 220: r.SelAttributes.SetColor(ArgTruncated()); break;
-    case 221: r.SelAttributes.SetName(ArgText()); break;
-    case 222: r.SelAttributes.SetSize(ArgTruncated()); break;
-    case 223: ReadItemList([&] { int32_t v = ArgRounded(); if (v >= 0 && v <= 7) StyleElement(r, static_cast<uint8_t>(v), true); }); break;
-    case 224: ReadItemList([&] { int32_t v = ArgRounded(); if (v >= 0 && v <= 7) StyleElement(r, static_cast<uint8_t>(v), false); }); break;
-    case 225: r.SelAttributes.SetCharset(static_cast<uint8_t>(ArgTruncated())); break;
-    case 226: {
-      int32_t v = ArgTruncated();
-      if (v >= fpDefault && v <= fpFixed) r.SelAttributes.SetPitch(static_cast<TFontPitch>(v));
-      break;
-    }
-    case 227: StyleElement(r, fsBold, ArgNonzeroBoolean()); break;
-    case 228: StyleElement(r, fsItalic, ArgNonzeroBoolean()); break;
-    case 229: StyleElement(r, fsUnderline, ArgNonzeroBoolean()); break;
-    case 230: StyleElement(r, fsStrikeOut, ArgNonzeroBoolean()); break;
-    default: break;
-  }
+void RichEditWriteModified(const SelectorCall& c) { RichEditAt(c.index).SetModified(ArgNonzeroBoolean()); }
+void RichEditWriteReadOnly(const SelectorCall& c) { RichEditAt(c.index).SetReadOnly(ArgNonzeroBoolean()); }
+void RichEditWriteScrollBars(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v >= ssNone && v <= ssBoth) RichEditAt(c.index).SetScrollBars(static_cast<TScrollStyle>(v));
+}
+void RichEditWritePlainText(const SelectorCall& c) { RichEditAt(c.index).PlainText = ArgNonzeroBoolean(); }
+void RichEditWriteWordWrap(const SelectorCall& c) { RichEditAt(c.index).SetWordWrap(ArgNonzeroBoolean()); }
+void RichEditWriteText(const SelectorCall& c) { RichEditAt(c.index).SetText(ArgText()); }
+void RichEditWriteSelLength(const SelectorCall& c) { RichEditAt(c.index).SetSelLength(ArgRounded()); }
+void RichEditWriteSelStart(const SelectorCall& c) { RichEditAt(c.index).SetSelStart(ArgRounded()); }
+void RichEditWriteSelText(const SelectorCall& c) { RichEditAt(c.index).SetSelText(ArgText()); }
+
+void RichEditWriteClear(const SelectorCall& c) {
+  SkipSeparator();
+  RichEditAt(c.index).Clear();
+}
+void RichEditWriteCutToClipboard(const SelectorCall& c) {
+  SkipSeparator();
+  RichEditAt(c.index).CutToClipboard();
+}
+void RichEditWriteCopyToClipboard(const SelectorCall& c) {
+  SkipSeparator();
+  RichEditAt(c.index).CopyToClipboard();
+}
+void RichEditWritePasteFromClipboard(const SelectorCall& c) {
+  SkipSeparator();
+  RichEditAt(c.index).PasteFromClipboard();
+}
+void RichEditWriteSelectAll(const SelectorCall& c) {
+  SkipSeparator();
+  RichEditAt(c.index).SelectAll();
 }
 
-void RichEditReadSelector(const SelectorCall& c, Eval& e) {
-  TRichEdits& r = RichEditAt(c.index);
-  auto style = [&](TFontStyle s) { return (r.SelAttributes.Style() >> s) & 1; };
-  switch (c.selector) {
-    case 0: e.PushNum(r.Left()); break;
-    case 1: e.PushNum(r.Height()); break;
-    case 3: e.PushNum(r.Top()); break;
-    case 4: e.PushNum(r.Width()); break;
-    case 6: e.PushNum(r.Modified() ? 1 : 0); break;
-    case 7: e.PushNum(r.ReadOnly() ? 1 : 0); break;
-    case 8: e.PushNum(r.ScrollBars()); break;
-    case 9: e.PushNum(r.PlainText ? 1 : 0); break;
-    case 10: e.PushNum(r.WordWrap() ? 1 : 0); break;
-    case 11: e.PushStr(r.Text()); break;
-    case 12: e.PushNum(r.SelLength()); break;
-    case 13: e.PushNum(r.SelStart()); break;
-    case 14: e.PushStr(r.SelText()); break;
-    case 25: e.PushNum(r.LineCount()); break;
-    case 26: e.PushStr(r.Line(ArgRounded())); break;
-    case 27: e.PushNum(r.Enabled() ? 1 : 0); break;
-    case 28: e.PushNum(r.Visible() ? 1 : 0); break;
-    case 30: e.PushNum(r.Color()); break;
-    case 31: e.PushNum(r.ShowHint ? 1 : 0); break;
-    case 32: e.PushStr(r.Hint); break;
-    case 39: e.PushNum(r.Align()); break;
-    case 40: e.PushNum(r.Alignment()); break;
-    case 41: e.PushNum(r.BorderStyle()); break;
-    case 42: e.PushNum(r.HideScrollBars() ? 1 : 0); break;
-    case 43: e.PushNum(r.HideSelection() ? 1 : 0); break;
-    case 45: e.PushNum(r.CaretLine()); break;
-    case 46: e.PushNum(r.CaretColumn()); break;
-    case 49: e.PushNum(r.wantTabsByte); break;
-    case 50: e.PushNum(static_cast<int16_t>(r.TabOrder())); break;
-    case 51: e.PushNum(HandleNumber(r.Handle())); break;
-    case 220: e.PushNum(r.SelAttributes.Color()); break;
-    case 221: e.PushStr(r.SelAttributes.Name()); break;
-    case 222: e.PushNum(r.SelAttributes.Size()); break;
-    case 225: e.PushNum(r.SelAttributes.Charset()); break;
-    case 226: e.PushNum(r.SelAttributes.Pitch()); break;
-    case 227: e.PushNum(style(fsBold)); break;
-    case 228: e.PushNum(style(fsItalic)); break;
-    case 229: e.PushNum(style(fsUnderline)); break;
-    case 230: e.PushNum(style(fsStrikeOut)); break;
-    default: break;
-  }
+void RichEditWriteAddLine(const SelectorCall& c) { RichEditAt(c.index).AddLine(EnclosedText()); }
+void RichEditWriteLoadFromFile(const SelectorCall& c) { RichEditAt(c.index).LoadFromFile(EnclosedText()); }
+void RichEditWriteSaveToFile(const SelectorCall& c) { RichEditAt(c.index).SaveToFile(EnclosedText()); }
+void RichEditWriteLoadFromStream(const SelectorCall& c) {
+  if (TStream* s = StreamOperand()) RichEditAt(c.index).LoadFromStream(*s);
 }
+void RichEditWriteSaveToStream(const SelectorCall& c) {
+  if (TStream* s = StreamOperand()) RichEditAt(c.index).SaveToStream(*s);
+}
+
+void RichEditWriteLines(const SelectorCall& c) {
+  const int32_t i = ArgTruncated();
+  const std::string s = ArgText();
+  RichEditAt(c.index).SetLine(i, s);
+}
+
+void RichEditWriteAlignment(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v >= taLeftJustify && v <= taCenter) RichEditAt(c.index).SetAlignment(static_cast<TAlignment>(v));
+}
+void RichEditWriteBorderStyle(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v == 0 || v == 1) RichEditAt(c.index).SetBorderStyle(v);
+}
+void RichEditWriteHideScrollBars(const SelectorCall& c) { RichEditAt(c.index).SetHideScrollBars(ArgNonzeroBoolean()); }
+void RichEditWriteHideSelection(const SelectorCall& c) { RichEditAt(c.index).SetHideSelection(ArgNonzeroBoolean()); }
+
+// The selection takes the font's character set, name, colour, size, pitch
+// and style, in that order.
+void RichEditWriteSelFont(const SelectorCall& c) {
+  TFont* font = ReadFontOperand();
+  if (!font) return;
+  TTextAttributes& a = RichEditAt(c.index).SelAttributes;
+  a.SetCharset(font->Charset());
+  a.SetName(font->Name());
+  a.SetColor(font->Color());
+  a.SetSize(font->Size());
+  a.SetPitch(font->Pitch());
+  a.SetStyle(font->Style());
+}
+
+void RichEditWriteAddLines(const SelectorCall& c) {
+  TRichEdits& r = RichEditAt(c.index);
+  ReadItemList([&] { r.AddLine(ArgText()); });
+}
+
+void RichEditWriteWantTabs(const SelectorCall& c) {
+  TRichEdits& r = RichEditAt(c.index);
+  r.wantTabsByte = static_cast<uint8_t>(ArgRounded());
+  r.WantTabs = r.wantTabsByte != 0;
+}
+
+void RichEditWriteSelColor(const SelectorCall& c) { RichEditAt(c.index).SelAttributes.SetColor(ArgTruncated()); }
+void RichEditWriteSelName(const SelectorCall& c) { RichEditAt(c.index).SelAttributes.SetName(ArgText()); }
+void RichEditWriteSelSize(const SelectorCall& c) { RichEditAt(c.index).SelAttributes.SetSize(ArgTruncated()); }
+void RichEditWriteSelAddStyles(const SelectorCall& c) { StyleList(c, true); }
+void RichEditWriteSelDelStyles(const SelectorCall& c) { StyleList(c, false); }
+void RichEditWriteSelCharSet(const SelectorCall& c) {
+  RichEditAt(c.index).SelAttributes.SetCharset(static_cast<uint8_t>(ArgTruncated()));
+}
+void RichEditWriteSelPitch(const SelectorCall& c) {
+  const int32_t v = ArgTruncated();
+  if (v >= fpDefault && v <= fpFixed) RichEditAt(c.index).SelAttributes.SetPitch(static_cast<TFontPitch>(v));
+}
+void RichEditWriteSelBold(const SelectorCall& c) { WriteStyle(c, fsBold); }
+void RichEditWriteSelItalic(const SelectorCall& c) { WriteStyle(c, fsItalic); }
+void RichEditWriteSelUnderline(const SelectorCall& c) { WriteStyle(c, fsUnderline); }
+void RichEditWriteSelStrikeOut(const SelectorCall& c) { WriteStyle(c, fsStrikeOut); }
+
+void RichEditReadModified(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).Modified() ? 1 : 0); }
+void RichEditReadReadOnly(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).ReadOnly() ? 1 : 0); }
+void RichEditReadScrollBars(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).ScrollBars()); }
+void RichEditReadPlainText(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).PlainText ? 1 : 0); }
+void RichEditReadWordWrap(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).WordWrap() ? 1 : 0); }
+void RichEditReadText(const SelectorCall& c, Eval& e) { e.PushStr(RichEditAt(c.index).Text()); }
+void RichEditReadSelLength(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).SelLength()); }
+void RichEditReadSelStart(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).SelStart()); }
+void RichEditReadSelText(const SelectorCall& c, Eval& e) { e.PushStr(RichEditAt(c.index).SelText()); }
+void RichEditReadLineCount(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).LineCount()); }
+void RichEditReadLines(const SelectorCall& c, Eval& e) { e.PushStr(RichEditAt(c.index).Line(ArgRounded())); }
+void RichEditReadAlignment(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).Alignment()); }
+void RichEditReadBorderStyle(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).BorderStyle()); }
+void RichEditReadHideScrollBars(const SelectorCall& c, Eval& e) {
+  e.PushNum(RichEditAt(c.index).HideScrollBars() ? 1 : 0);
+}
+void RichEditReadHideSelection(const SelectorCall& c, Eval& e) {
+  e.PushNum(RichEditAt(c.index).HideSelection() ? 1 : 0);
+}
+void RichEditReadCaretLine(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).CaretLine()); }
+void RichEditReadCaretColumn(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).CaretColumn()); }
+void RichEditReadWantTabs(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).wantTabsByte); }
+void RichEditReadSelColor(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).SelAttributes.Color()); }
+void RichEditReadSelName(const SelectorCall& c, Eval& e) { e.PushStr(RichEditAt(c.index).SelAttributes.Name()); }
+void RichEditReadSelSize(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).SelAttributes.Size()); }
+void RichEditReadSelCharSet(const SelectorCall& c, Eval& e) {
+  e.PushNum(RichEditAt(c.index).SelAttributes.Charset());
+}
+void RichEditReadSelPitch(const SelectorCall& c, Eval& e) { e.PushNum(RichEditAt(c.index).SelAttributes.Pitch()); }
+void RichEditReadSelBold(const SelectorCall& c, Eval& e) { ReadStyle(c, e, fsBold); }
+void RichEditReadSelItalic(const SelectorCall& c, Eval& e) { ReadStyle(c, e, fsItalic); }
+void RichEditReadSelUnderline(const SelectorCall& c, Eval& e) { ReadStyle(c, e, fsUnderline); }
+void RichEditReadSelStrikeOut(const SelectorCall& c, Eval& e) { ReadStyle(c, e, fsStrikeOut); }
 
 }  // namespace tailrun

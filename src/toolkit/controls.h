@@ -76,7 +76,7 @@ class TControl : public TComponent {
   bool ShowsHints() const;
   TPopupMenu* PopupMenu = nullptr;
   TAlign Align() const { return align_; }
-  void SetAlign(TAlign a);
+  virtual void SetAlign(TAlign a);
 
   virtual std::string Caption() const { return caption_; }
   virtual void SetCaption(const std::string& text);

@@ -17,7 +17,10 @@ enum TTextStyle : uint8_t { tsNone, tsRaised, tsRecessed };
 class TCustomLabel : public TGraphicControl {
  public:
   TCustomLabel();
+  // A new caption, the same text too, is drawn at once.
   void SetCaption(const std::string& text) override;
+  // The label redraws itself in the enabled or the disabled look.
+  void SetEnabled(bool v) override;
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
   bool WordWrap() const { return wordWrap_; }

@@ -34,6 +34,11 @@ TCustomLabel::TCustomLabel() {
 void TCustomLabel::SetCaption(const std::string& text) {
   caption_ = text;
   AdjustBounds();
+  Repaint();
+}
+
+void TCustomLabel::SetEnabled(bool v) {
+  TGraphicControl::SetEnabled(v);
   Invalidate();
 }
 

@@ -6,13 +6,12 @@
 // mutually exclusive like speed buttons; Down may be set on any button.
 // The glyph's pixels of TransparentColor are not drawn.
 #pragma once
-#include "toolkit/button_glyph.h"
-#include "toolkit/controls.h"
+#include "toolkit/glyph_button.h"
 #include "toolkit/hover_watch.h"
 
 namespace tailrun {
 
-class TOvalButton : public TGraphicControl {
+class TOvalButton : public TGlyphButton {
  public:
   TOvalButton();
 
@@ -33,7 +32,6 @@ class TOvalButton : public TGraphicControl {
   TColor TransparentColor() const { return transparentColor_; }
   void SetTransparentColor(TColor c) { transparentColor_ = c; Invalidate(); }
 
-  TButtonGlyph Face;
   void SetCaption(const std::string& text) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;

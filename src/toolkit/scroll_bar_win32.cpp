@@ -65,7 +65,9 @@ void TScrollBar::Scroll(int code, int trackPos) {
 
 LRESULT TScrollBar::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kReflectBase + WM_HSCROLL || msg == kReflectBase + WM_VSCROLL) {
-    SCROLLINFO si{sizeof si, SIF_TRACKPOS};
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_TRACKPOS;
     GetScrollInfo(handle_, SB_CTL, &si);
     Scroll(LOWORD(wp), si.nTrackPos);
     return 0;

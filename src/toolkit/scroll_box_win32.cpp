@@ -122,7 +122,9 @@ void TScrollBox::ScrollMessage(int kind, int code) {
   TControlScrollBar& b = bars_[kind];
   const int page = Page(kind);
   int pos = b.position;
-  SCROLLINFO si{sizeof si, SIF_TRACKPOS};
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_TRACKPOS;
   GetScrollInfo(handle_, kind ? SB_VERT : SB_HORZ, &si);
   switch (code) {
     case SB_LINEUP: pos -= b.increment; break;

@@ -5,13 +5,12 @@
 // down; SetDown(false) puts any button up. A flat button draws its edge only while the mouse is over it or
 // it is down.
 #pragma once
-#include "toolkit/button_glyph.h"
-#include "toolkit/controls.h"
+#include "toolkit/glyph_button.h"
 #include "toolkit/hover_watch.h"
 
 namespace tailrun {
 
-class TSpeedButton : public TGraphicControl {
+class TSpeedButton : public TGlyphButton {
  public:
   TSpeedButton();
 
@@ -23,10 +22,6 @@ class TSpeedButton : public TGraphicControl {
   void SetGroupIndex(int v);
   bool Flat() const { return flat_; }
   void SetFlat(bool v);
-
-  TButtonGlyph Face;
-  // The glyph changed: repaint.
-  void GlyphChanged() { Invalidate(); }
 
   void SetCaption(const std::string& text) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -10,7 +10,13 @@ class TSplitter : public TGraphicControl {
  public:
   TSplitter();
 
-  bool Beveled = false;
+  bool Beveled() const { return beveled_; }
+  void SetBeveled(bool v) {
+    beveled_ = v;
+    Invalidate();
+  }
+  // The split cursor follows the direction the bar moves in.
+  void SetAlign(TAlign a) override;
   int MinSize = 30;
   TNotifyEvent OnMoved = nullptr;
 
@@ -27,6 +33,7 @@ class TSplitter : public TGraphicControl {
   TControl* control_ = nullptr;
   int startSize_ = 0, startX_ = 0, startY_ = 0;
   bool moved_ = false;
+  bool beveled_ = false;
 };
 
 }  // namespace tailrun

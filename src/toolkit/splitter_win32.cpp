@@ -10,6 +10,11 @@ TSplitter::TSplitter() {
   Cursor = -14;  // the horizontal split cursor
 }
 
+void TSplitter::SetAlign(TAlign a) {
+  if (Cursor == -14 || Cursor == -15) Cursor = (a == alTop || a == alBottom) ? -15 : -14;
+  TGraphicControl::SetAlign(a);
+}
+
 TControl* TSplitter::FindControl() const {
   if (!parent_) return nullptr;
   for (TControl* c : parent_->Controls()) {
@@ -85,7 +90,7 @@ void TSplitter::Paint() {
   HBRUSH brush = CreateSolidBrush(ColorToRGB(color_));
   ::FillRect(dc, &r, brush);
   DeleteObject(brush);
-  if (Beveled) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+  if (beveled_) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
 }
 
 }  // namespace tailrun
