@@ -38,7 +38,7 @@ int32_t gHookedForm = 0;
 WNDPROC gRememberedProc = nullptr;
 
 FormObject& FormAt(int32_t index) { return InstanceAt<FormObject>(kObjForm, index); }
-TForm& FormAt(const SelectorCall& c) { return FormAt(c.index).form; }
+TForm& FormFor(const SelectorCall& c) { return FormAt(c.index).form; }
 TCanvas& CanvasOf(const SelectorCall& c) { return FormAt(c.index).form.Canvas(); }
 
 // The runtime's window procedure of the hooked form.
@@ -117,7 +117,7 @@ void OnHintEvent(TComponent*) { DispatchHint(Application().Hint()); }
 // Skips one byte, then runs an MDI method.
 void SkipAnd(const SelectorCall& c, void (TCustomForm::*method)()) {
   SkipSeparator();
-  (FormAt(c).*method)();
+  (FormFor(c).*method)();
 }
 
 // A list of border icons, each rounded to an element 0..7 of the set.
@@ -133,19 +133,19 @@ TForm& FormOf(int32_t index) { return FormAt(index).form; }
 
 // ---- writers ----
 
-void FormWriteShow(const SelectorCall& c) { FormAt(c).Show(); }
+void FormWriteShow(const SelectorCall& c) { FormFor(c).Show(); }
 
 // The statement goes on after its skipped byte once the modal loop returns.
 void FormWriteShowModal(const SelectorCall& c) {
   SkipSeparator();
   const uint32_t resume = rt.code.pos;
-  FormAt(c).ShowModal();
+  FormFor(c).ShowModal();
   rt.code.pos = resume;
 }
 
 // A string loads the icon from that file; a number copies the transfer icon.
 void FormWriteIcon(const SelectorCall& c) {
-  TForm& f = FormAt(c);
+  TForm& f = FormFor(c);
   double n;
   std::string path;
   if (ExpressionEvaluator(n, path) == 1) {
@@ -155,24 +155,24 @@ void FormWriteIcon(const SelectorCall& c) {
   }
 }
 
-void FormWriteCenter(const SelectorCall& c) { FormAt(c).ScreenCenter(); }
-void FormWriteClientHeight(const SelectorCall& c) { FormAt(c).SetClientHeight(ArgRounded()); }
-void FormWriteClientWidth(const SelectorCall& c) { FormAt(c).SetClientWidth(ArgRounded()); }
-void FormWriteClose(const SelectorCall& c) { FormAt(c).Close(); }
+void FormWriteCenter(const SelectorCall& c) { FormFor(c).ScreenCenter(); }
+void FormWriteClientHeight(const SelectorCall& c) { FormFor(c).SetClientHeight(ArgRounded()); }
+void FormWriteClientWidth(const SelectorCall& c) { FormFor(c).SetClientWidth(ArgRounded()); }
+void FormWriteClose(const SelectorCall& c) { FormFor(c).Close(); }
 
 void FormWriteBorderStyle(const SelectorCall& c) {
   const int32_t v = ArgRounded();
-  if (v >= 0 && v <= bsSizeToolWin) FormAt(c).SetBorderStyle(static_cast<TFormBorderStyle>(v));
+  if (v >= 0 && v <= bsSizeToolWin) FormFor(c).SetBorderStyle(static_cast<TFormBorderStyle>(v));
 }
 
 void FormWriteFormStyle(const SelectorCall& c) {
   const int32_t v = ArgRounded();
-  if (v >= 0 && v <= fsStayOnTop) FormAt(c).SetFormStyle(static_cast<TFormStyle>(v));
+  if (v >= 0 && v <= fsStayOnTop) FormFor(c).SetFormStyle(static_cast<TFormStyle>(v));
 }
 
 void FormWriteWindowState(const SelectorCall& c) {
   const int32_t v = ArgRounded();
-  if (v >= 0 && v <= wsMaximized) FormAt(c).SetWindowState(static_cast<TWindowState>(v));
+  if (v >= 0 && v <= wsMaximized) FormFor(c).SetWindowState(static_cast<TWindowState>(v));
 }
 
 void FormWriteTileMode(const SelectorCall& c) {
@@ -199,10 +199,10 @@ void FormWriteIgnoreObject(const SelectorCall&) {
 void FormWriteIconResource(const SelectorCall& c) {
   const uint8_t number = rt.code.U8();
   std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));  // the position stays
-  FormAt(c).Icon.LoadFromMemory(bytes);
+  FormFor(c).Icon.LoadFromMemory(bytes);
 }
 
-void FormWriteModalResult(const SelectorCall& c) { FormAt(c).ModalResult = ArgRounded(); }
+void FormWriteModalResult(const SelectorCall& c) { FormFor(c).ModalResult = ArgRounded(); }
 
 void FormWriteAutoScroll(const SelectorCall& c) {
   FormObject& object = FormAt(c.index);
@@ -210,14 +210,14 @@ void FormWriteAutoScroll(const SelectorCall& c) {
   object.form.SetAutoScroll(object.autoScrollByte != 0);
 }
 
-void FormWriteHideTitleBar(const SelectorCall& c) { FormAt(c).HideTitleBar(); }
-void FormWriteShowTitleBar(const SelectorCall& c) { FormAt(c).ShowTitleBar(); }
-void FormWriteAddBorderIcons(const SelectorCall& c) { BorderIconList(FormAt(c), true); }
-void FormWriteDelBorderIcons(const SelectorCall& c) { BorderIconList(FormAt(c), false); }
+void FormWriteHideTitleBar(const SelectorCall& c) { FormFor(c).HideTitleBar(); }
+void FormWriteShowTitleBar(const SelectorCall& c) { FormFor(c).ShowTitleBar(); }
+void FormWriteAddBorderIcons(const SelectorCall& c) { BorderIconList(FormFor(c), true); }
+void FormWriteDelBorderIcons(const SelectorCall& c) { BorderIconList(FormFor(c), false); }
 
 // Repaints now; a form's repaint ends the closing state.
 void FormWriteRepaint(const SelectorCall& c) {
-  FormAt(c).Repaint();
+  FormFor(c).Repaint();
   ClosingFlag = false;
 }
 
@@ -253,28 +253,27 @@ void FormWriteOnHint(const SelectorCall&) {
 
 // ---- readers ----
 
-void FormReadShowModal(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c).ShowModal()); }
+void FormReadShowModal(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).ShowModal()); }
 
 // The transfer icon becomes the form's own icon; the read gives its handle.
 void FormReadIcon(const SelectorCall& c, Eval& e) {
-  TForm& f = FormAt(c);
+  TForm& f = FormFor(c);
   SetTransferIcon(f.Icon);
   e.PushNum(static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f.Icon.Handle()))));
 }
 
-void FormReadClientHeight(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c).ClientHeight()); }
-void FormReadClientWidth(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c).ClientWidth()); }
-void FormReadBorderStyle(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c).BorderStyle()); }
-void FormReadFormStyle(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c).FormStyle()); }
-void FormReadWindowState(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c).WindowState()); }
+void FormReadClientHeight(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).ClientHeight()); }
+void FormReadClientWidth(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).ClientWidth()); }
+void FormReadBorderStyle(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).BorderStyle()); }
+void FormReadFormStyle(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).FormStyle()); }
+void FormReadWindowState(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).WindowState()); }
 void FormReadTileMode(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c.index).tileModeByte); }
-void FormReadMDIChildCount(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c).MDIChildCount()); }
+void FormReadMDIChildCount(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).MDIChildCount()); }
 
 // A form is visible while its window shows.
 void FormReadVisible(const SelectorCall& c, Eval& e) {
   FormObject& object = FormAt(c.index);
-  TForm& f = object.form;
-  e.PushNum(RoundedBooleanRead(f.HandleAllocated() && IsWindowVisible(f.Handle()), object.visibleByte));
+  e.PushNum(RoundedBooleanRead(object.form.Showing(), object.visibleByte));
 }
 
 void FormReadAutoScroll(const SelectorCall& c, Eval& e) {
