@@ -87,7 +87,9 @@ void ApplicationReadIcon(const SelectorCall&, Eval& e) {
 }
 
 void ApplicationReadHandle(const SelectorCall&, Eval& e) { e.PushNum(Handle32(Application().Handle())); }
-void ApplicationReadExeName(const SelectorCall&, Eval& e) { e.PushStr(WithoutDirectory(platform::OwnExecutablePath())); }
+void ApplicationReadExeName(const SelectorCall&, Eval& e) {
+  e.PushStr(WithoutDirectory(platform::OwnExecutablePath()));
+}
 void ApplicationReadTitle(const SelectorCall&, Eval& e) { e.PushStr(Application().Title); }
 void ApplicationReadHintColor(const SelectorCall&, Eval& e) { e.PushNum(Application().HintColor); }
 void ApplicationReadHintHidePause(const SelectorCall&, Eval& e) { e.PushNum(Application().HintHidePause); }

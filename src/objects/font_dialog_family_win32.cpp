@@ -83,7 +83,9 @@ void FontDialogWriteExecute(const SelectorCall& c) { FontDialogAt(c.index).Execu
 void FontDialogReadFontColor(const SelectorCall& c, Eval& e) { e.PushNum(DialogFont(c).Color()); }
 void FontDialogReadFontName(const SelectorCall& c, Eval& e) { e.PushStr(DialogFont(c).Name()); }
 void FontDialogReadFontSize(const SelectorCall& c, Eval& e) { e.PushNum(DialogFont(c).Size()); }
-void FontDialogReadScreenFontCount(const SelectorCall&, Eval& e) { e.PushNum(static_cast<double>(Screen().Fonts().size())); }
+void FontDialogReadScreenFontCount(const SelectorCall&, Eval& e) {
+  e.PushNum(static_cast<double>(Screen().Fonts().size()));
+}
 
 void FontDialogReadScreenFontName(const SelectorCall&, Eval& e) {
   const int32_t i = ArgRounded();

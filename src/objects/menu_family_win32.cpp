@@ -140,7 +140,9 @@ void MenuItemReadShortCut(const SelectorCall& c, Eval& e) { e.PushStr(ShortCutTo
 void MenuItemReadHandle(const SelectorCall& c, Eval& e) { e.PushNum(Handle(ItemAt(c.index).Handle())); }
 void MenuItemReadHint(const SelectorCall& c, Eval& e) { e.PushStr(ItemAt(c.index).Hint); }
 void MenuItemReadCommand(const SelectorCall& c, Eval& e) { e.PushNum(ItemAt(c.index).Command()); }
-void MenuItemReadCount(const SelectorCall& c, Eval& e) { e.PushNum(Number(static_cast<size_t>(ItemAt(c.index).Count()))); }
+void MenuItemReadCount(const SelectorCall& c, Eval& e) {
+  e.PushNum(Number(static_cast<size_t>(ItemAt(c.index).Count())));
+}
 void MenuItemReadMenuIndex(const SelectorCall& c, Eval& e) { e.PushNum(ItemAt(c.index).MenuIndex()); }
 
 // ---- popup menus ----

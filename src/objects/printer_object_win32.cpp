@@ -92,7 +92,9 @@ void PrinterReadPrinting(const SelectorCall&, Eval& e) { e.PushNum(Printer().Pri
 void PrinterReadPrinters(const SelectorCall&, Eval& e) { e.PushStr(ListEntry(Printer().Printers(), ArgRounded())); }
 void PrinterReadFonts(const SelectorCall&, Eval& e) { e.PushStr(ListEntry(Printer().Fonts(), ArgRounded())); }
 void PrinterReadFontCount(const SelectorCall&, Eval& e) { e.PushNum(static_cast<double>(Printer().Fonts().size())); }
-void PrinterReadPrinterCount(const SelectorCall&, Eval& e) { e.PushNum(static_cast<double>(Printer().Printers().size())); }
+void PrinterReadPrinterCount(const SelectorCall&, Eval& e) {
+  e.PushNum(static_cast<double>(Printer().Printers().size()));
+}
 void PrinterReadPixel(const SelectorCall&, Eval& e) { CanvasReadPixel(Printer().Canvas(), e); }
 void PrinterReadCopyMode(const SelectorCall&, Eval& e) { CanvasReadCopyMode(Printer().Canvas(), e); }
 void PrinterReadTextHeight(const SelectorCall&, Eval& e) { CanvasReadTextHeight(Printer().Canvas(), e); }

@@ -97,6 +97,7 @@ class TCustomForm : public TWinControl {
   virtual void Paint();
   void DoClose(TCloseAction& action);
   void ApplyStyle();
+  void FrameChanged();
   void UpdateScrollRange();
  public:
   LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -309,6 +309,12 @@ void TCustomForm::ScreenCenter() {
   }
 }
 
+// The window draws its new frame at once.
+void TCustomForm::FrameChanged() {
+  SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Repaint();
+}
+
 void TCustomForm::HideTitleBar() {
   if (borderStyle_ == bsNone || !Handle()) return;
   DWORD style = static_cast<DWORD>(GetWindowLongA(handle_, GWL_STYLE));
@@ -318,8 +324,7 @@ void TCustomForm::HideTitleBar() {
   else if (borderStyle_ == bsDialog)
     SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>((style & ~WS_CAPTION) | WS_DLGFRAME | DS_MODALFRAME));
   SetHeight(Height() - GetSystemMetrics(SM_CYCAPTION));
-  SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Repaint();
+  FrameChanged();
 }
 
 void TCustomForm::ShowTitleBar() {
@@ -331,8 +336,7 @@ void TCustomForm::ShowTitleBar() {
   else if (borderStyle_ == bsDialog)
     SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>(style | WS_CAPTION | DS_MODALFRAME));
   SetHeight(Height() + GetSystemMetrics(SM_CYCAPTION));
-  SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Repaint();
+  FrameChanged();
 }
 
 void TCustomForm::SetBorderIcon(int element, bool on) {
