@@ -36,17 +36,7 @@ std::string WithoutDirectory(const std::string& path) {
 
 extern const ObjectFamilyHooks kApplicationHooks{.reset = ResetApplication};
 
-// A string loads the icon from that file; a number copies the transfer icon.
-void ApplicationWriteIcon(const SelectorCall&) {
-  TApplication& app = Application();
-  double n;
-  std::string path;
-  if (ExpressionEvaluator(n, path) == 1) {
-    if (!app.Icon.LoadFromFile(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");
-  } else {
-    app.Icon.Assign(TransferIconObject());
-  }
-}
+void ApplicationWriteIcon(const SelectorCall&) { WriteIconOperand(Application().Icon); }
 
 void ApplicationWriteIconResource(const SelectorCall&) {
   const uint8_t number = rt.code.U8();
@@ -80,11 +70,7 @@ void ApplicationWriteShowHint(const SelectorCall&) {
   if (!app.ShowHint) app.CancelHint();
 }
 
-// The transfer icon becomes the application's own; the read gives its handle.
-void ApplicationReadIcon(const SelectorCall&, Eval& e) {
-  SetTransferIcon(Application().Icon);
-  e.PushNum(Handle32(Application().Icon.Handle()));
-}
+void ApplicationReadIcon(const SelectorCall&, Eval& e) { e.PushNum(ReadIconToTransfer(Application().Icon)); }
 
 void ApplicationReadHandle(const SelectorCall&, Eval& e) { e.PushNum(Handle32(Application().Handle())); }
 void ApplicationReadExeName(const SelectorCall&, Eval& e) {

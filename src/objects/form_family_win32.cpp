@@ -143,17 +143,7 @@ void FormWriteShowModal(const SelectorCall& c) {
   rt.code.pos = resume;
 }
 
-// A string loads the icon from that file; a number copies the transfer icon.
-void FormWriteIcon(const SelectorCall& c) {
-  TForm& f = FormFor(c);
-  double n;
-  std::string path;
-  if (ExpressionEvaluator(n, path) == 1) {
-    if (!f.Icon.LoadFromFile(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");
-  } else {
-    f.Icon.Assign(TransferIconObject());
-  }
-}
+void FormWriteIcon(const SelectorCall& c) { WriteIconOperand(FormFor(c).Icon); }
 
 void FormWriteCenter(const SelectorCall& c) { FormFor(c).ScreenCenter(); }
 void FormWriteClientHeight(const SelectorCall& c) { FormFor(c).SetClientHeight(ArgRounded()); }
@@ -255,12 +245,7 @@ void FormWriteOnHint(const SelectorCall&) {
 
 void FormReadShowModal(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).ShowModal()); }
 
-// The transfer icon becomes the form's own icon; the read gives its handle.
-void FormReadIcon(const SelectorCall& c, Eval& e) {
-  TForm& f = FormFor(c);
-  SetTransferIcon(f.Icon);
-  e.PushNum(static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f.Icon.Handle()))));
-}
+void FormReadIcon(const SelectorCall& c, Eval& e) { e.PushNum(ReadIconToTransfer(FormFor(c).Icon)); }
 
 void FormReadClientHeight(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).ClientHeight()); }
 void FormReadClientWidth(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).ClientWidth()); }
