@@ -78,6 +78,13 @@ extern const ObjectFamilyHooks kRegistryHooks{.create = CreateRegistry, .reset =
 
 #ifdef _WIN32
 
+// A key or value operation on the name the operand gives (read first);
+// the statements and the functions of the same name share it.
+bool OnName(const SelectorCall& c, bool (TRegistry::*operation)(const std::string&)) {
+  std::string name = ArgText();
+  return (RegistryAt(c).*operation)(name);
+}
+
 // ---- statements ----
 
 void RegistryWriteRootKey(const SelectorCall& c) {
@@ -103,25 +110,10 @@ void RegistryWriteDiscardTwo(const SelectorCall&) {
   DiscardOne();
 }
 
-void RegistryWriteCreateKey(const SelectorCall& c) {
-  std::string name = ArgText();
-  RegistryAt(c).CreateKey(name);
-}
-
-void RegistryWriteDeleteKey(const SelectorCall& c) {
-  std::string name = ArgText();
-  RegistryAt(c).DeleteKey(name);
-}
-
-void RegistryWriteDeleteValue(const SelectorCall& c) {
-  std::string name = ArgText();
-  RegistryAt(c).DeleteValue(name);
-}
-
-void RegistryWriteRegistryConnect(const SelectorCall& c) {
-  std::string name = ArgText();
-  RegistryAt(c).RegistryConnect(name);
-}
+void RegistryWriteCreateKey(const SelectorCall& c) { OnName(c, &TRegistry::CreateKey); }
+void RegistryWriteDeleteKey(const SelectorCall& c) { OnName(c, &TRegistry::DeleteKey); }
+void RegistryWriteDeleteValue(const SelectorCall& c) { OnName(c, &TRegistry::DeleteValue); }
+void RegistryWriteRegistryConnect(const SelectorCall& c) { OnName(c, &TRegistry::RegistryConnect); }
 
 void RegistryWriteMoveKey(const SelectorCall& c) {
   SkipSeparator();
@@ -271,35 +263,14 @@ void RegistryReadReadBinaryData(const SelectorCall& c, Eval& e) {
 }
 
 // The key and value operations as functions: 1 on success, 0 otherwise.
-void RegistryReadCreateKey(const SelectorCall& c, Eval& e) {
-  std::string name = ArgText();
-  e.PushNum(RegistryAt(c).CreateKey(name) ? 1 : 0);
-}
-
-void RegistryReadDeleteKey(const SelectorCall& c, Eval& e) {
-  std::string name = ArgText();
-  e.PushNum(RegistryAt(c).DeleteKey(name) ? 1 : 0);
-}
-
-void RegistryReadDeleteValue(const SelectorCall& c, Eval& e) {
-  std::string name = ArgText();
-  e.PushNum(RegistryAt(c).DeleteValue(name) ? 1 : 0);
-}
-
-void RegistryReadKeyExists(const SelectorCall& c, Eval& e) {
-  std::string name = ArgText();
-  e.PushNum(RegistryAt(c).KeyExists(name) ? 1 : 0);
-}
-
+void RegistryReadCreateKey(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::CreateKey) ? 1 : 0); }
+void RegistryReadDeleteKey(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::DeleteKey) ? 1 : 0); }
+void RegistryReadDeleteValue(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::DeleteValue) ? 1 : 0); }
+void RegistryReadKeyExists(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::KeyExists) ? 1 : 0); }
 void RegistryReadRegistryConnect(const SelectorCall& c, Eval& e) {
-  std::string name = ArgText();
-  e.PushNum(RegistryAt(c).RegistryConnect(name) ? 1 : 0);
+  e.PushNum(OnName(c, &TRegistry::RegistryConnect) ? 1 : 0);
 }
-
-void RegistryReadValueExists(const SelectorCall& c, Eval& e) {
-  std::string name = ArgText();
-  e.PushNum(RegistryAt(c).ValueExists(name) ? 1 : 0);
-}
+void RegistryReadValueExists(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::ValueExists) ? 1 : 0); }
 
 #else  // no registry on this system
 
