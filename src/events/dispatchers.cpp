@@ -144,7 +144,7 @@ void DispatchResize(TComponent* sender) {
 
 void DispatchClose(TComponent* sender, TCloseAction& action) {
   int32_t index = 0;
-  if (gLookups[kFormType] == nullptr) return;
+  if (gLookups[kFormType] == nullptr && !HasFamily(kFormType)) return;  // a build without forms
   int32_t position = Lookup(kFormType, sender, EventKind::Close, index);
   if (position == 0) {
     // A form without a close handler: recognised by its family, no handler.

@@ -36,70 +36,52 @@ std::string WithoutDirectory(const std::string& path) {
 
 extern const ObjectFamilyHooks kApplicationHooks{.reset = ResetApplication};
 
-void ApplicationWrite(const SelectorCall& c) {
-  TApplication& app = Application();
-  switch (c.selector) {
-    case 0: {
-      double n;
-      std::string path;
-      if (ExpressionEvaluator(n, path) == 1) {
-        if (!app.Icon.LoadFromFile(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");
-      } else {
-        app.Icon.Assign(TransferIconObject());
-      }
-      break;
-    }
-    case 1: {
-      uint8_t number = rt.code.U8();
-      std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));
-      app.Icon.LoadFromMemory(bytes);
-      break;
-    }
-    case 4: app.SetTitle(ArgText()); break;
-    case 5: app.HintColor = ArgTruncated(); break;
-    case 6: app.HintHidePause = ArgTruncated(); break;
-    case 7: app.HintPause = ArgTruncated(); break;
-    case 8: app.HintShortPause = ArgTruncated(); break;
-    case 9: app.HelpFile = ArgText(); break;
-    case 10: platform::ExitProcessNow(0);
-    case 11: app.Minimize(); break;
-    case 12: {
-      int32_t command = ArgTruncated();
-      int32_t data = ArgTruncated();
-      app.HelpCommand(static_cast<UINT>(command), static_cast<ULONG_PTR>(static_cast<uint32_t>(data)));
-      break;
-    }
-    case 13: app.HelpContext(ArgTruncated()); break;
-    case 14: app.HelpJump(ArgText()); break;
-    case 15: {
-      uint8_t b = static_cast<uint8_t>(ArgTruncated() & 0xFF);
-      app.ShowHint = b != 0;
-      gShowHintWritten = b;
-      if (!app.ShowHint) app.CancelHint();
-      break;
-    }
-    default: break;
-  }
+void ApplicationWriteIcon(const SelectorCall&) { WriteIconOperand(Application().Icon); }
+
+void ApplicationWriteIconResource(const SelectorCall&) {
+  const uint8_t number = rt.code.U8();
+  std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));
+  Application().Icon.LoadFromMemory(bytes);
 }
 
-void ApplicationRead(const SelectorCall& c, Eval& e) {
-  TApplication& app = Application();
-  switch (c.selector) {
-    case 0:
-      SetTransferIcon(app.Icon);
-      e.PushNum(Handle32(app.Icon.Handle()));
-      break;
-    case 2: e.PushNum(Handle32(app.Handle())); break;
-    case 3: e.PushStr(WithoutDirectory(platform::OwnExecutablePath())); break;
-    case 4: e.PushStr(app.Title); break;
-    case 5: e.PushNum(app.HintColor); break;
-    case 6: e.PushNum(app.HintHidePause); break;
-    case 7: e.PushNum(app.HintPause); break;
-    case 8: e.PushNum(app.HintShortPause); break;
-    case 9: e.PushStr(app.HelpFile); break;
-    case 15: e.PushNum(app.ShowHint ? gShowHintWritten : 0); break;
-    default: break;
-  }
+void ApplicationWriteTitle(const SelectorCall&) { Application().SetTitle(ArgText()); }
+void ApplicationWriteHintColor(const SelectorCall&) { Application().HintColor = ArgTruncated(); }
+void ApplicationWriteHintHidePause(const SelectorCall&) { Application().HintHidePause = ArgTruncated(); }
+void ApplicationWriteHintPause(const SelectorCall&) { Application().HintPause = ArgTruncated(); }
+void ApplicationWriteHintShortPause(const SelectorCall&) { Application().HintShortPause = ArgTruncated(); }
+void ApplicationWriteHelpFile(const SelectorCall&) { Application().HelpFile = ArgText(); }
+void ApplicationWriteTerminate(const SelectorCall&) { platform::ExitProcessNow(0); }
+void ApplicationWriteMinimize(const SelectorCall&) { Application().Minimize(); }
+
+void ApplicationWriteHelpCommand(const SelectorCall&) {
+  const int32_t command = ArgTruncated();
+  const int32_t data = ArgTruncated();
+  Application().HelpCommand(static_cast<UINT>(command), static_cast<ULONG_PTR>(static_cast<uint32_t>(data)));
 }
+
+void ApplicationWriteHelpContext(const SelectorCall&) { Application().HelpContext(ArgTruncated()); }
+void ApplicationWriteHelpJump(const SelectorCall&) { Application().HelpJump(ArgText()); }
+
+// Turning hints off hides the one showing.
+void ApplicationWriteShowHint(const SelectorCall&) {
+  TApplication& app = Application();
+  gShowHintWritten = static_cast<uint8_t>(ArgTruncated() & 0xFF);
+  app.ShowHint = gShowHintWritten != 0;
+  if (!app.ShowHint) app.CancelHint();
+}
+
+void ApplicationReadIcon(const SelectorCall&, Eval& e) { e.PushNum(ReadIconToTransfer(Application().Icon)); }
+
+void ApplicationReadHandle(const SelectorCall&, Eval& e) { e.PushNum(Handle32(Application().Handle())); }
+void ApplicationReadExeName(const SelectorCall&, Eval& e) {
+  e.PushStr(WithoutDirectory(platform::OwnExecutablePath()));
+}
+void ApplicationReadTitle(const SelectorCall&, Eval& e) { e.PushStr(Application().Title); }
+void ApplicationReadHintColor(const SelectorCall&, Eval& e) { e.PushNum(Application().HintColor); }
+void ApplicationReadHintHidePause(const SelectorCall&, Eval& e) { e.PushNum(Application().HintHidePause); }
+void ApplicationReadHintPause(const SelectorCall&, Eval& e) { e.PushNum(Application().HintPause); }
+void ApplicationReadHintShortPause(const SelectorCall&, Eval& e) { e.PushNum(Application().HintShortPause); }
+void ApplicationReadHelpFile(const SelectorCall&, Eval& e) { e.PushStr(Application().HelpFile); }
+void ApplicationReadShowHint(const SelectorCall&, Eval& e) { e.PushNum(Application().ShowHint ? gShowHintWritten : 0); }
 
 }  // namespace tailrun

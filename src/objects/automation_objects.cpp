@@ -170,219 +170,268 @@ void PushResult(Eval& e, platform::AutomationResult&& r) {
 
 }  // namespace
 
-void OleWrite(const SelectorCall& call) {
-  AutomationItems& it = OleObjectAt(call.index).items;
-  switch (call.selector) {
-    case 0: ReachFromStream(kTypeOleObject, it, Reach::Create); break;
-    case 1: AutomationMemberCall(kTypeOleObject, it, false, nullptr); break;
-    case 2: {
-      double n;
-      std::string s;
-      EvalValue(n, s);
-      break;
-    }
-    case 3:
-      RequireAutomation(kTypeOleObject);
-      it.value.Clear();
-      break;
-    case 4: {  // SetRef
-      rt.code.U8();
-      std::string name = EvalText();
-      int32_t other = ReadOleReference(false);
-      rt.code.U8();
-      RequireAutomation(kTypeOleObject);
-      TOLEObject& src = OleObjectAt(other);
-      it.callType = platform::kCallPutRef;
-      it.argCount = 1;
-      it.argTypes.assign(1, platform::kArgDispatch);
-      it.dispId = platform::AutomationDispId(it.value, name);
-      std::vector<platform::AutomationArg> args(1);
-      args[0].type = platform::kArgDispatch;
-      args[0].object = &src.items.value;
-      platform::AutomationInvoke(it.value, it.dispId, platform::kCallPutRef, args, nullptr);
-      break;
-    }
-    case 5: ReachFromStream(kTypeOleObject, it, Reach::Remote); break;
-    case 6: ReachFromStream(kTypeOleObject, it, Reach::Active); break;
-    case 7: {  // GetProperty
-      int32_t other = ReadOleReference(true);
-      rt.code.U8();
-      std::string name = EvalText();
-      rt.code.U8();
-      RequireAutomation(kTypeOleObject);
-      AutomationItems& src = OleObjectAt(other).items;
-      src.callType = platform::kCallGet;
-      src.argCount = 0;
-      src.argTypes.clear();
-      src.dispId = platform::AutomationDispId(src.value, name);
-      platform::AutomationGetInto(src.value, src.dispId, it.value);
-      break;
-    }
-    case 8: {  // OleObject
-      int32_t c = ReadContainerOperand();
-      RequireAutomation(kTypeOleObject);
-      it.value.CopyFrom(OleContainerAt(c).items.value);
-      break;
-    }
-    default: break;
-  }
+// ---- automation objects ----
+
+void OleWriteCreateObject(const SelectorCall& call) {
+  ReachFromStream(kTypeOleObject, OleObjectAt(call.index).items, Reach::Create);
+}
+void OleWriteCreateRemote(const SelectorCall& call) {
+  ReachFromStream(kTypeOleObject, OleObjectAt(call.index).items, Reach::Remote);
+}
+void OleWriteGetObject(const SelectorCall& call) {
+  ReachFromStream(kTypeOleObject, OleObjectAt(call.index).items, Reach::Active);
 }
 
-void OleRead(const SelectorCall& call, Eval& e) {
-  AutomationItems& it = OleObjectAt(call.index).items;
-  switch (call.selector) {
-    case 0: e.PushNum(ReachCaught(kTypeOleObject, it, Reach::Create)); break;
-    case 1: {
-      platform::AutomationResult r;
-      AutomationMemberCall(kTypeOleObject, it, true, &r);
-      PushResult(e, std::move(r));
-      break;
-    }
-    case 2: {
-      std::string name = EvalText();
-      RequireAutomation(kTypeOleObject);
-      e.PushNum(platform::AutomationDispId(it.value, name));
-      break;
-    }
-    case 5: e.PushNum(ReachCaught(kTypeOleObject, it, Reach::Remote)); break;
-    case 6: e.PushNum(ReachCaught(kTypeOleObject, it, Reach::Active)); break;
-    default: break;
-  }
+void OleWriteCall(const SelectorCall& call) {
+  AutomationMemberCall(kTypeOleObject, OleObjectAt(call.index).items, false, nullptr);
 }
+
+// The identifier is a function: the statement evaluates its name only.
+void OleWriteDispID(const SelectorCall&) {
+  double n;
+  std::string s;
+  EvalValue(n, s);
+}
+
+void OleWriteRelease(const SelectorCall& call) {
+  AutomationItems& it = OleObjectAt(call.index).items;
+  RequireAutomation(kTypeOleObject);
+  it.value.Clear();
+}
+
+// The named property of this object is set to another automation object.
+void OleWriteSetRef(const SelectorCall& call) {
+  AutomationItems& it = OleObjectAt(call.index).items;
+  SkipSeparator();
+  std::string name = EvalText();
+  int32_t other = ReadOleReference(false);
+  SkipSeparator();
+  RequireAutomation(kTypeOleObject);
+  TOLEObject& src = OleObjectAt(other);
+  it.callType = platform::kCallPutRef;
+  it.argCount = 1;
+  it.argTypes.assign(1, platform::kArgDispatch);
+  it.dispId = platform::AutomationDispId(it.value, name);
+  std::vector<platform::AutomationArg> args(1);
+  args[0].type = platform::kArgDispatch;
+  args[0].object = &src.items.value;
+  platform::AutomationInvoke(it.value, it.dispId, platform::kCallPutRef, args, nullptr);
+}
+
+// This object becomes the interface a named property of another one holds.
+void OleWriteGetProperty(const SelectorCall& call) {
+  AutomationItems& it = OleObjectAt(call.index).items;
+  int32_t other = ReadOleReference(true);
+  SkipSeparator();
+  std::string name = EvalText();
+  SkipSeparator();
+  RequireAutomation(kTypeOleObject);
+  AutomationItems& src = OleObjectAt(other).items;
+  src.callType = platform::kCallGet;
+  src.argCount = 0;
+  src.argTypes.clear();
+  src.dispId = platform::AutomationDispId(src.value, name);
+  platform::AutomationGetInto(src.value, src.dispId, it.value);
+}
+
+// This object takes the interface of a container's embedded object.
+void OleWriteOleObject(const SelectorCall& call) {
+  AutomationItems& it = OleObjectAt(call.index).items;
+  int32_t c = ReadContainerOperand();
+  RequireAutomation(kTypeOleObject);
+  it.value.CopyFrom(OleContainerAt(c).items.value);
+}
+
+void OleReadCreateObject(const SelectorCall& call, Eval& e) {
+  e.PushNum(ReachCaught(kTypeOleObject, OleObjectAt(call.index).items, Reach::Create));
+}
+void OleReadCreateRemote(const SelectorCall& call, Eval& e) {
+  e.PushNum(ReachCaught(kTypeOleObject, OleObjectAt(call.index).items, Reach::Remote));
+}
+void OleReadGetObject(const SelectorCall& call, Eval& e) {
+  e.PushNum(ReachCaught(kTypeOleObject, OleObjectAt(call.index).items, Reach::Active));
+}
+
+void OleReadCall(const SelectorCall& call, Eval& e) {
+  platform::AutomationResult r;
+  AutomationMemberCall(kTypeOleObject, OleObjectAt(call.index).items, true, &r);
+  PushResult(e, std::move(r));
+}
+
+void OleReadDispID(const SelectorCall& call, Eval& e) {
+  AutomationItems& it = OleObjectAt(call.index).items;
+  std::string name = EvalText();
+  RequireAutomation(kTypeOleObject);
+  e.PushNum(platform::AutomationDispId(it.value, name));
+}
+
+// ---- automation containers ----
 
 namespace {
 
-void EmbedFromStream(TOLEContainers& c) {
-  std::string name = EvalText();
-  RequireAutomation(kTypeOleContainer);
+// Embeds the object the name gives; an automatic show opens it at once.
+void Embed(TOLEContainers& c, const std::string& name) {
   c.site.Embed(name, c.items.value, c.items.classId, c.items.braced);
   if (c.autoShow) c.site.DoVerb(-1, c.window);
 }
 
-}  // namespace
-
-void OleContainerWrite(const SelectorCall& call) {
+// A property the record keeps: the number (truncated) or its low byte is
+// read first, then stored; the window's properties go to the window.
+template <class Field>
+void WriteRecordNumber(const SelectorCall& call, Field TOLEContainers::*field, bool toWindow) {
   TOLEContainers& c = OleContainerAt(call.index);
-  const uint8_t selector = call.selector;
-  switch (selector) {
-    case 0: EmbedFromStream(c); return;
-    case 1: AutomationMemberCall(kTypeOleContainer, c.items, false, nullptr); return;
-    case 27: case 28: case 29: case 30: case 31: case 32: case 33: case 34: {
-      int32_t at = rt.code.I32();
-      RequireAutomation(kTypeOleContainer);
-      c.handlers[selector - 27] = at;
-      OleContainerHookEvent(c, selector - 27);
-      return;
-    }
-    default: break;
-  }
-  // The remaining selectors read their operands, then act.
-  int32_t n = 0;
-  std::string text;
-  switch (selector) {
-    case 4: case 5: case 6: case 7: case 8: case 10: case 11: case 12: case 17: case 19:
-      n = ArgTruncated();
-      break;
-    case 13: case 14: case 16: case 20: case 25: case 26: n = static_cast<uint8_t>(ArgTruncated() & 0xFF); break;
-    case 15: EvalText(text); break;
-    case 2: case 9: case 21: case 22: case 23: break;
-    case 3: {
-      ObjectRef parent = ReadObjectOperand();
-      RequireAutomation(kTypeOleContainer);
-      OleContainerSetParent(c, parent);
-      return;
-    }
-    default: return;  // selectors the container does not define read nothing
-  }
+  const int32_t n = ArgTruncated();
   RequireAutomation(kTypeOleContainer);
-  switch (selector) {
-    case 2: c.site.Close(); break;
-    case 4: c.align = n; break;
-    case 5: c.left = n; break;
-    case 6: c.height = n; break;
-    case 7: c.top = n; break;
-    case 8: c.width = n; break;
-    case 9: c.site.DoVerb(-1, c.window); break;
-    case 10: c.borderStyle = n; break;
-    case 11: c.color = n; break;
-    case 12: c.cursor = n; break;
-    case 13: c.enabled = static_cast<uint8_t>(n); break;
-    case 14: c.site.SetModified(n != 0); break;
-    case 15: c.hint = std::move(text); break;
-    case 16: c.showHint = static_cast<uint8_t>(n); break;
-    case 17: c.sizeMode = n; break;
-    case 19: c.tabOrder = n; break;
-    case 20: c.visible = static_cast<uint8_t>(n); break;
-    case 21: c.site.CopyToClipboard(); break;
-    case 22: c.site.PasteFromClipboard(c.items.value); break;
-    case 23: c.site.Update(); break;
-    case 25: c.autoShow = static_cast<uint8_t>(n); break;
-    case 26: c.allowInPlace = static_cast<uint8_t>(n); break;
-    default: break;
-  }
-  switch (selector) {
-    case 4: case 5: case 6: case 7: case 8: case 10: case 11: case 12: case 13: case 15: case 16: case 19: case 20:
-      OleContainerWindowChanged(c);
-      break;
-    default: break;
-  }
+  c.*field = static_cast<Field>(n);
+  if (toWindow) OleContainerWindowChanged(c);
 }
 
-void OleContainerRead(const SelectorCall& call, Eval& e) {
+// Runs one operation of the embedded object's site.
+void RunSite(const SelectorCall& call, void (*operation)(TOLEContainers&)) {
   TOLEContainers& c = OleContainerAt(call.index);
-  const uint8_t selector = call.selector;
-  switch (selector) {
-    case 0: {
-      std::string name = EvalText();
-      RequireAutomation(kTypeOleContainer);
-      try {
-        c.site.Embed(name, c.items.value, c.items.classId, c.items.braced);
-        if (c.autoShow) c.site.DoVerb(-1, c.window);
-        e.PushNum(-1);
-      } catch (const RuntimeError& err) {
-        if (err.kind() != ErrorKind::Automation) throw;
-        e.PushNum(0);
-      }
-      return;
-    }
-    case 1: {
-      platform::AutomationResult r;
-      AutomationMemberCall(kTypeOleContainer, c.items, true, &r);
-      PushResult(e, std::move(r));
-      return;
-    }
-    case 4: case 5: case 6: case 7: case 8: case 10: case 11: case 12: case 13: case 14: case 15:
-    case 16: case 17: case 18: case 19: case 20: case 24: case 25: case 26:
-      break;
-    default: return;  // pushes nothing
-  }
+  RequireAutomation(kTypeOleContainer);
+  operation(c);
+}
+
+// The record after the window's bounds came back into it.
+TOLEContainers& ContainerForRead(const SelectorCall& call) {
+  TOLEContainers& c = OleContainerAt(call.index);
   RequireAutomation(kTypeOleContainer);
   OleContainerReadBounds(c);
-  double v = 0;
-  switch (selector) {
-    case 4: v = c.align; break;
-    case 5: v = c.left; break;
-    case 6: v = c.height; break;
-    case 7: v = c.top; break;
-    case 8: v = c.width; break;
-    case 10: v = c.borderStyle; break;
-    case 11: v = c.color; break;
-    case 12: v = c.cursor; break;
-    case 13: v = c.enabled; break;
-    case 14: v = c.site.Modified() ? 1 : 0; break;
-    case 15: e.PushStr(c.hint); return;
-    case 16: v = c.showHint; break;
-    case 17: v = c.sizeMode; break;
-    case 18: v = c.site.State(); break;
-    case 19: v = c.tabOrder; break;
-    case 20: v = c.visible; break;
-    case 24: v = static_cast<double>(c.window); break;
-    case 25: v = c.autoShow; break;
-    case 26: v = c.allowInPlace; break;
-    default: break;
-  }
-  e.PushNum(v);
+  return c;
 }
+
+template <class Field>
+void ReadRecordNumber(const SelectorCall& call, Eval& e, Field TOLEContainers::*field) {
+  e.PushNum(static_cast<double>(ContainerForRead(call).*field));
+}
+
+}  // namespace
+
+const TComponent& TOLEContainers::Sender() const {
+  const TComponent* w = OleContainerWindowComponent(*this);
+  return w ? *w : noWindow_;
+}
+
+bool TOLEContainers::Connect(EventKind kind) {
+  RequireAutomation(kTypeOleContainer);
+  return OleContainerHookEvent(*this, kind);
+}
+
+void OleContainerWriteCreateObject(const SelectorCall& call) {
+  TOLEContainers& c = OleContainerAt(call.index);
+  std::string name = EvalText();
+  RequireAutomation(kTypeOleContainer);
+  Embed(c, name);
+}
+
+void OleContainerWriteCall(const SelectorCall& call) {
+  AutomationMemberCall(kTypeOleContainer, OleContainerAt(call.index).items, false, nullptr);
+}
+
+void OleContainerWriteParent(const SelectorCall& call) {
+  TOLEContainers& c = OleContainerAt(call.index);
+  ObjectRef parent = ReadObjectOperand();
+  RequireAutomation(kTypeOleContainer);
+  OleContainerSetParent(c, parent);
+}
+
+void OleContainerWriteAlign(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::align, true); }
+void OleContainerWriteLeft(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::left, true); }
+void OleContainerWriteHeight(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::height, true); }
+void OleContainerWriteTop(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::top, true); }
+void OleContainerWriteWidth(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::width, true); }
+void OleContainerWriteBorderStyle(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::borderStyle, true); }
+void OleContainerWriteColor(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::color, true); }
+void OleContainerWriteCursor(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::cursor, true); }
+void OleContainerWriteEnabled(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::enabled, true); }
+void OleContainerWriteShowHint(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::showHint, true); }
+void OleContainerWriteTabOrder(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::tabOrder, true); }
+void OleContainerWriteVisible(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::visible, true); }
+void OleContainerWriteSizeMode(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::sizeMode, false); }
+void OleContainerWriteAutoShow(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::autoShow, false); }
+void OleContainerWriteAllowInPlace(const SelectorCall& c) {
+  WriteRecordNumber(c, &TOLEContainers::allowInPlace, false);
+}
+
+void OleContainerWriteModified(const SelectorCall& call) {
+  TOLEContainers& c = OleContainerAt(call.index);
+  const uint8_t n = static_cast<uint8_t>(ArgTruncated() & 0xFF);
+  RequireAutomation(kTypeOleContainer);
+  c.site.SetModified(n != 0);
+}
+
+void OleContainerWriteHint(const SelectorCall& call) {
+  TOLEContainers& c = OleContainerAt(call.index);
+  std::string text;
+  EvalText(text);
+  RequireAutomation(kTypeOleContainer);
+  c.hint = std::move(text);
+  OleContainerWindowChanged(c);
+}
+
+void OleContainerWriteClose(const SelectorCall& c) {
+  RunSite(c, [](TOLEContainers& o) { o.site.Close(); });
+}
+void OleContainerWriteShow(const SelectorCall& c) {
+  RunSite(c, [](TOLEContainers& o) { o.site.DoVerb(-1, o.window); });
+}
+void OleContainerWriteCopy(const SelectorCall& c) {
+  RunSite(c, [](TOLEContainers& o) { o.site.CopyToClipboard(); });
+}
+void OleContainerWritePaste(const SelectorCall& c) {
+  RunSite(c, [](TOLEContainers& o) { o.site.PasteFromClipboard(o.items.value); });
+}
+void OleContainerWriteUpdateObject(const SelectorCall& c) {
+  RunSite(c, [](TOLEContainers& o) { o.site.Update(); });
+}
+
+// -1 when the object was embedded, 0 when the automation layer failed.
+void OleContainerReadCreateObject(const SelectorCall& call, Eval& e) {
+  TOLEContainers& c = OleContainerAt(call.index);
+  std::string name = EvalText();
+  RequireAutomation(kTypeOleContainer);
+  try {
+    Embed(c, name);
+    e.PushNum(-1);
+  } catch (const RuntimeError& err) {
+    if (err.kind() != ErrorKind::Automation) throw;
+    e.PushNum(0);
+  }
+}
+
+void OleContainerReadCall(const SelectorCall& call, Eval& e) {
+  platform::AutomationResult r;
+  AutomationMemberCall(kTypeOleContainer, OleContainerAt(call.index).items, true, &r);
+  PushResult(e, std::move(r));
+}
+
+void OleContainerReadAlign(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::align); }
+void OleContainerReadLeft(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::left); }
+void OleContainerReadHeight(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::height); }
+void OleContainerReadTop(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::top); }
+void OleContainerReadWidth(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::width); }
+void OleContainerReadBorderStyle(const SelectorCall& c, Eval& e) {
+  ReadRecordNumber(c, e, &TOLEContainers::borderStyle);
+}
+void OleContainerReadColor(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::color); }
+void OleContainerReadCursor(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::cursor); }
+void OleContainerReadEnabled(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::enabled); }
+void OleContainerReadShowHint(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::showHint); }
+void OleContainerReadSizeMode(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::sizeMode); }
+void OleContainerReadTabOrder(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::tabOrder); }
+void OleContainerReadVisible(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::visible); }
+void OleContainerReadHandle(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::window); }
+void OleContainerReadAutoShow(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::autoShow); }
+void OleContainerReadAllowInPlace(const SelectorCall& c, Eval& e) {
+  ReadRecordNumber(c, e, &TOLEContainers::allowInPlace);
+}
+
+void OleContainerReadModified(const SelectorCall& c, Eval& e) {
+  e.PushNum(ContainerForRead(c).site.Modified() ? 1 : 0);
+}
+void OleContainerReadHint(const SelectorCall& c, Eval& e) { e.PushStr(ContainerForRead(c).hint); }
+void OleContainerReadState(const SelectorCall& c, Eval& e) { e.PushNum(ContainerForRead(c).site.State()); }
 
 namespace {
 std::unique_ptr<ObjectInstance> CreateOleObject(int32_t) { return std::make_unique<TOLEObject>(); }
@@ -403,7 +452,8 @@ void OleContainerSetParent(TOLEContainers&, const ObjectRef& parent) {
 }
 void OleContainerWindowChanged(TOLEContainers&) {}
 void OleContainerReadBounds(TOLEContainers&) {}
-void OleContainerHookEvent(TOLEContainers&, int) {}
+bool OleContainerHookEvent(TOLEContainers&, EventKind) { return false; }
+const TComponent* OleContainerWindowComponent(const TOLEContainers&) { return nullptr; }
 #endif
 
 }  // namespace tailrun

@@ -33,23 +33,10 @@ struct TOLEObject : ObjectInstance {
   AutomationItems items;
 };
 
-// The handler slots of a container, in selector order (27 to 34).
-enum ContainerEvent : int {
-  kOnObjectMove,
-  kOnResize,
-  kOnKeyDown,
-  kOnKeyPress,
-  kOnKeyUp,
-  kOnMouseDown,
-  kOnMouseMove,
-  kOnMouseUp,
-  kContainerEventCount
-};
-
 // A control that embeds one OLE document object and exposes it for
 // automation. The geometry and looks are kept here and go to the control's
-// window once a parent gives it one.
-struct TOLEContainers : ObjectInstance {
+// window once a parent gives it one; its events come from that window.
+struct TOLEContainers : EventInstance {
   AutomationItems items;
   platform::AutomationContainer site;
   int32_t tag = 0;
@@ -69,7 +56,15 @@ struct TOLEContainers : ObjectInstance {
   uintptr_t window = 0;  // the control's window, 0 until it has a parent
   std::shared_ptr<void> windowControl;  // the toolkit control of that window
   explicit TOLEContainers(int32_t index) : tag(index) {}
-  int32_t handlers[kContainerEventCount] = {};
+
+  // The window control once there is one (no event comes before).
+  const TComponent& Sender() const override;
+  // Connects the event of an assigned handler to the window control, now
+  // or when the window is made.
+  bool Connect(EventKind kind) override;
+
+ private:
+  TComponent noWindow_;
 };
 
 // The member call of both types: method form (writer, with the optional

@@ -25,6 +25,11 @@ int32_t PictureSourceIndexNow();
 // register at an object's own icon.
 TIcon& TransferIconObject();
 void SetTransferIcon(TIcon& icon);
+// An icon-valued write: a string loads the icon from that file, a number
+// copies the transfer icon. An icon-valued read: the register refers to
+// the icon, and the read gives its handle.
+void WriteIconOperand(TIcon& icon);
+double ReadIconToTransfer(TIcon& icon);
 
 // Reads an object operand that names a popup menu (null for another type).
 TPopupMenu* ReadPopupMenuOperand();

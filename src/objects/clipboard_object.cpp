@@ -49,80 +49,80 @@ std::string ThroughTransferBuffer(size_t max) {
 
 }  // namespace
 
-void ClipboardWrite(const SelectorCall& call) {
-  const uint8_t selector = call.selector;
-  switch (selector) {
-    case 0: {
-      std::string text = EvalText();
-      RequireClipboard();
-      platform::ClipboardSetText(text);
-      break;
-    }
-    case 1: case 2: case 3:
-      rt.code.U8();
-      RequireClipboard();
-      if (selector == 1) platform::ClipboardClear();
-      else if (selector == 2) platform::ClipboardClose();
-      else platform::ClipboardOpen();
-      break;
-    case 4: case 5: case 6: {
-      double n;
-      std::string s;
-      EvalValue(n, s);
-      break;
-    }
-    case 7: {
-      rt.code.U8();
-      double format = EvalNumber();
-      rt.code.U8();
-      double handle = EvalNumber();
-      rt.code.U8();
-      RequireClipboard();
-      platform::ClipboardSetHandle(Handle32(format), Handle32(handle));
-      break;
-    }
-    case 8: {
-      rt.code.U8();
-      std::string text = EvalText();
-      rt.code.U8();
-      RequireClipboard();
-      platform::ClipboardSetText(text);
-      break;
-    }
-    default: break;
-  }
-}
-
-void ClipboardRead(const SelectorCall& call, Eval& e) {
-  switch (call.selector) {
-    case 0:
-      RequireClipboard();
-      e.PushStr(ThroughTransferBuffer(kClipboardTextMax));
-      break;
-    case 4: {
-      double format = EvalNumber();
-      RequireClipboard();
-      e.PushNum(platform::ClipboardHasFormat(Handle32(format)) ? 1 : 0);
-      break;
-    }
-    case 5: {
-      double format = EvalNumber();
-      RequireClipboard();
-      e.PushNum(platform::ClipboardGetHandle(Handle32(format)));
-      break;
-    }
-    case 6: {
-      // At most n - 1 characters; sizes beyond the buffer are bounded by it.
-      int32_t n = Round32(EvalNumber());
-      RequireClipboard();
-      size_t max = n <= 1 ? 0 : static_cast<size_t>(n) - 1;
-      e.PushStr(ThroughTransferBuffer(max));
-      break;
-    }
-    default: break;
-  }
-}
-
 extern const ObjectFamilyHooks kClipboardHooks{};
+
+void ClipboardWriteAsText(const SelectorCall&) {
+  std::string text = EvalText();
+  RequireClipboard();
+  platform::ClipboardSetText(text);
+}
+
+void ClipboardWriteClear(const SelectorCall&) {
+  SkipSeparator();
+  RequireClipboard();
+  platform::ClipboardClear();
+}
+
+void ClipboardWriteClose(const SelectorCall&) {
+  SkipSeparator();
+  RequireClipboard();
+  platform::ClipboardClose();
+}
+
+void ClipboardWriteOpen(const SelectorCall&) {
+  SkipSeparator();
+  RequireClipboard();
+  platform::ClipboardOpen();
+}
+
+// The selectors that only read: the expression is evaluated and discarded.
+void ClipboardWriteDiscard(const SelectorCall&) {
+  double n;
+  std::string s;
+  EvalValue(n, s);
+}
+
+void ClipboardWriteSetAsHandle(const SelectorCall&) {
+  SkipSeparator();
+  const double format = EvalNumber();
+  SkipSeparator();
+  const double handle = EvalNumber();
+  SkipSeparator();
+  RequireClipboard();
+  platform::ClipboardSetHandle(Handle32(format), Handle32(handle));
+}
+
+void ClipboardWriteSetTextBuf(const SelectorCall&) {
+  SkipSeparator();
+  std::string text = EvalText();
+  SkipSeparator();
+  RequireClipboard();
+  platform::ClipboardSetText(text);
+}
+
+void ClipboardReadAsText(const SelectorCall&, Eval& e) {
+  RequireClipboard();
+  e.PushStr(ThroughTransferBuffer(kClipboardTextMax));
+}
+
+void ClipboardReadHasFormat(const SelectorCall&, Eval& e) {
+  const double format = EvalNumber();
+  RequireClipboard();
+  e.PushNum(platform::ClipboardHasFormat(Handle32(format)) ? 1 : 0);
+}
+
+void ClipboardReadGetAsHandle(const SelectorCall&, Eval& e) {
+  const double format = EvalNumber();
+  RequireClipboard();
+  e.PushNum(platform::ClipboardGetHandle(Handle32(format)));
+}
+
+// At most n - 1 characters; sizes beyond the buffer are bounded by it.
+void ClipboardReadGetTextBuf(const SelectorCall&, Eval& e) {
+  const int32_t n = Round32(EvalNumber());
+  RequireClipboard();
+  const size_t max = n <= 1 ? 0 : static_cast<size_t>(n) - 1;
+  e.PushStr(ThroughTransferBuffer(max));
+}
 
 }  // namespace tailrun

@@ -34,30 +34,18 @@ std::unique_ptr<ObjectInstance> CreateSaveDialog(int32_t) { return std::make_uni
 extern const ObjectFamilyHooks kOpenDialogHooks{.create = CreateOpenDialog};
 extern const ObjectFamilyHooks kSaveDialogHooks{.create = CreateSaveDialog};
 
-void FileDialogWriteSelector(const SelectorCall& c) {
-  TOpenDialog& d = DialogAt(c);
-  switch (c.selector) {
-    case 0: d.Title = ArgText(); break;
-    case 1: d.Filter = ArgText(); break;
-    case 2: d.FilterIndex = ArgRounded(); break;
-    case 3: d.InitialDir = ArgText(); break;
-    case 4: RunDialog(d); break;
-    case 5: d.FileName = ArgText(); break;
-    default: break;
-  }
-}
+void FileDialogWriteCaption(const SelectorCall& c) { DialogAt(c).Title = ArgText(); }
+void FileDialogWriteFilter(const SelectorCall& c) { DialogAt(c).Filter = ArgText(); }
+void FileDialogWriteFilterIndex(const SelectorCall& c) { DialogAt(c).FilterIndex = ArgRounded(); }
+void FileDialogWriteInitialDir(const SelectorCall& c) { DialogAt(c).InitialDir = ArgText(); }
+void FileDialogWriteExecute(const SelectorCall& c) { RunDialog(DialogAt(c)); }
+void FileDialogWriteFileName(const SelectorCall& c) { DialogAt(c).FileName = ArgText(); }
 
-void FileDialogReadSelector(const SelectorCall& c, Eval& e) {
-  TOpenDialog& d = DialogAt(c);
-  switch (c.selector) {
-    case 0: e.PushStr(d.Title); break;
-    case 1: e.PushStr(d.Filter); break;
-    case 2: e.PushNum(d.FilterIndex); break;
-    case 3: e.PushStr(d.InitialDir); break;
-    case 4: e.PushNum(RunDialog(d) ? 1 : 0); break;
-    case 5: e.PushStr(d.FileName); break;
-    default: e.PushNum(0); break;
-  }
-}
+void FileDialogReadCaption(const SelectorCall& c, Eval& e) { e.PushStr(DialogAt(c).Title); }
+void FileDialogReadFilter(const SelectorCall& c, Eval& e) { e.PushStr(DialogAt(c).Filter); }
+void FileDialogReadFilterIndex(const SelectorCall& c, Eval& e) { e.PushNum(DialogAt(c).FilterIndex); }
+void FileDialogReadInitialDir(const SelectorCall& c, Eval& e) { e.PushStr(DialogAt(c).InitialDir); }
+void FileDialogReadExecute(const SelectorCall& c, Eval& e) { e.PushNum(RunDialog(DialogAt(c)) ? 1 : 0); }
+void FileDialogReadFileName(const SelectorCall& c, Eval& e) { e.PushStr(DialogAt(c).FileName); }
 
 }  // namespace tailrun

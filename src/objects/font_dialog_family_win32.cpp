@@ -1,5 +1,5 @@
-// Font dialogs (type 75): toolkit font dialogs with the OnApply handler
-// position, connected when the handler is assigned.
+// Font dialogs (type 75): toolkit font dialogs with their event slots; the
+// apply event is connected when its handler is assigned.
 #include <memory>
 
 #include "events/dispatchers.h"
@@ -15,24 +15,14 @@ namespace tailrun {
 
 namespace {
 
-class TFontDialogs : public TFontDialog, public ObjectInstance {
- public:
-  int32_t OnApplyPosition = 0;
-};
+class TFontDialogs : public EventWrapper<TFontDialog> {};
 
 TFontDialogs& FontDialogAt(int32_t index) { return InstanceAt<TFontDialogs>(kObjFontDialog, index); }
-
-int32_t FontDialogLookup(TComponent* sender, EventKind event, int32_t& index) {
-  auto* d = dynamic_cast<TFontDialogs*>(sender);
-  if (!d || event != EventKind::Apply) return 0;
-  index = d->Tag;
-  return d->OnApplyPosition;
-}
+TFont& DialogFont(const SelectorCall& c) { return FontDialogAt(c.index).Font; }
 
 std::unique_ptr<ObjectInstance> CreateFontDialog(int32_t index) {
   auto d = std::make_unique<TFontDialogs>();
   d->Tag = index;
-  RegisterHandlerLookup(kObjFontDialog, FontDialogLookup);
   return d;
 }
 
@@ -68,52 +58,44 @@ void OptionList(TFontDialog& d, bool add) {
 
 extern const ObjectFamilyHooks kFontDialogHooks{.create = CreateFontDialog};
 
-void FontDialogWriteSelector(const SelectorCall& c) {
-  TFontDialogs& d = FontDialogAt(c.index);
-  switch (c.selector) {
-    case 0: d.Font.SetColor(ArgRounded()); break;
-    case 1: d.Font.SetName(ArgText()); break;
-    case 2: d.Font.SetSize(ArgRounded()); break;
-    case 3: StyleList(d.Font, true); break;
-    case 4: StyleList(d.Font, false); break;
-    case 6: {
-      double n;
-      std::string s;
-      ExpressionEvaluator(n, s);
-      ExpressionEvaluator(n, s);
-      break;
-    }
-    case 7: d.Font.Assign(ReadFontArgument()); break;
-    case 8: ReadFontArgument().Assign(d.Font); break;
-    case 9: d.MaxFontSize = ArgRounded(); break;
-    case 10: d.MinFontSize = ArgRounded(); break;
-    case 11: OptionList(d, true); break;
-    case 12: OptionList(d, false); break;
-    case 13: d.Execute(); break;
-    case 14: d.OnApplyPosition = ReadHandlerPosition(); d.OnApply = DispatchApply; break;
-    default: break;
-  }
+void FontDialogWriteFontColor(const SelectorCall& c) { DialogFont(c).SetColor(ArgRounded()); }
+void FontDialogWriteFontName(const SelectorCall& c) { DialogFont(c).SetName(ArgText()); }
+void FontDialogWriteFontSize(const SelectorCall& c) { DialogFont(c).SetSize(ArgRounded()); }
+void FontDialogWriteAddStyles(const SelectorCall& c) { StyleList(DialogFont(c), true); }
+void FontDialogWriteDelStyles(const SelectorCall& c) { StyleList(DialogFont(c), false); }
+
+// Two expressions, evaluated and discarded.
+void FontDialogWriteDiscard(const SelectorCall&) {
+  double n;
+  std::string s;
+  ExpressionEvaluator(n, s);
+  ExpressionEvaluator(n, s);
 }
 
-void FontDialogReadSelector(const SelectorCall& c, Eval& e) {
-  TFontDialogs& d = FontDialogAt(c.index);
-  switch (c.selector) {
-    case 0: e.PushNum(d.Font.Color()); break;
-    case 1: e.PushStr(d.Font.Name()); break;
-    case 2: e.PushNum(d.Font.Size()); break;
-    case 5: e.PushNum(static_cast<double>(Screen().Fonts().size())); break;
-    case 6: {
-      int32_t i = ArgRounded();
-      const auto& fonts = Screen().Fonts();
-      if (i < 0 || static_cast<size_t>(i) >= fonts.size()) RaiseListIndex(i);
-      e.PushStr(fonts[static_cast<size_t>(i)]);
-      break;
-    }
-    case 9: e.PushNum(d.MaxFontSize); break;
-    case 10: e.PushNum(d.MinFontSize); break;
-    case 13: e.PushNum(d.Execute() ? 1 : 0); break;
-    default: e.PushNum(0); break;
-  }
+void FontDialogWriteSetFont(const SelectorCall& c) { DialogFont(c).Assign(ReadFontArgument()); }
+void FontDialogWriteGetFont(const SelectorCall& c) { ReadFontArgument().Assign(DialogFont(c)); }
+void FontDialogWriteMaxFontSize(const SelectorCall& c) { FontDialogAt(c.index).MaxFontSize = ArgRounded(); }
+void FontDialogWriteMinFontSize(const SelectorCall& c) { FontDialogAt(c.index).MinFontSize = ArgRounded(); }
+void FontDialogWriteAddOptions(const SelectorCall& c) { OptionList(FontDialogAt(c.index), true); }
+void FontDialogWriteDelOptions(const SelectorCall& c) { OptionList(FontDialogAt(c.index), false); }
+void FontDialogWriteExecute(const SelectorCall& c) { FontDialogAt(c.index).Execute(); }
+
+void FontDialogReadFontColor(const SelectorCall& c, Eval& e) { e.PushNum(DialogFont(c).Color()); }
+void FontDialogReadFontName(const SelectorCall& c, Eval& e) { e.PushStr(DialogFont(c).Name()); }
+void FontDialogReadFontSize(const SelectorCall& c, Eval& e) { e.PushNum(DialogFont(c).Size()); }
+void FontDialogReadScreenFontCount(const SelectorCall&, Eval& e) {
+  e.PushNum(static_cast<double>(Screen().Fonts().size()));
 }
+
+void FontDialogReadScreenFontName(const SelectorCall&, Eval& e) {
+  const int32_t i = ArgRounded();
+  const auto& fonts = Screen().Fonts();
+  if (i < 0 || static_cast<size_t>(i) >= fonts.size()) RaiseListIndex(i);
+  e.PushStr(fonts[static_cast<size_t>(i)]);
+}
+
+void FontDialogReadMaxFontSize(const SelectorCall& c, Eval& e) { e.PushNum(FontDialogAt(c.index).MaxFontSize); }
+void FontDialogReadMinFontSize(const SelectorCall& c, Eval& e) { e.PushNum(FontDialogAt(c.index).MinFontSize); }
+void FontDialogReadExecute(const SelectorCall& c, Eval& e) { e.PushNum(FontDialogAt(c.index).Execute() ? 1 : 0); }
 
 }  // namespace tailrun

@@ -17,15 +17,10 @@
 
 namespace tailrun {
 
-// A menu item of the program: the toolkit's item and its handler slot.
-class TMenuItems : public TMenuItem, public ObjectInstance {
- public:
-  struct {
-    int32_t OnClick = 0;
-  } slots;
-};
-
 namespace {
+
+// A menu item of the program: the toolkit's item and its event slots.
+class TMenuItems : public EventWrapper<TMenuItem> {};
 
 struct MainMenuObject : ObjectInstance {
   explicit MainMenuObject(TCustomForm* owner) : menu(owner) {}
@@ -41,6 +36,7 @@ struct PopupMenuObject : TStandardPopupMenu, ObjectInstance {};
 std::vector<std::unique_ptr<ObjectInstance>> gReplacedMenus;
 
 TMenuItems& ItemAt(int32_t index) { return InstanceAt<TMenuItems>(kObjMenuItem, index); }
+TStandardPopupMenu& PopupMenuAt(int32_t index) { return InstanceAt<PopupMenuObject>(kObjPopupMenu, index); }
 
 TMainMenu& MainMenuAt(int32_t index) {
   ObjectInstance* m = gObjects.mainMenuTable[CheckTableIndex(kObjMainMenu, index)].get();
@@ -84,20 +80,10 @@ void InsertItem(TMenuItem& parent) {
   InsertInto(parent, position, item);
 }
 
-int32_t MenuItemLookup(TComponent* sender, EventKind event, int32_t& index) {
-  auto* item = dynamic_cast<TMenuItems*>(sender);
-  if (!item || event != EventKind::Click) return 0;
-  if (item->Tag < 0 || static_cast<size_t>(item->Tag) >= ObjectCount(kObjMenuItem) || &ItemAt(item->Tag) != item)
-    return 0;
-  index = item->Tag;
-  return item->slots.OnClick;
-}
-
 std::unique_ptr<ObjectInstance> CreateMenuItem(int32_t index) {
   auto item = std::make_unique<TMenuItems>();
   item->Tag = index;
   item->OnClick = DispatchClick;
-  RegisterHandlerLookup(kObjMenuItem, MenuItemLookup);
   return item;
 }
 
@@ -134,68 +120,52 @@ void MainMenuReadHandle(const SelectorCall& c, Eval& e) { e.PushNum(Handle(MainM
 
 // ---- menu items ----
 
-void MenuItemWrite(const SelectorCall& c) {
-  TMenuItems& item = ItemAt(c.index);
-  switch (c.selector) {
-    case 0: item.SetCaption(ArgText()); break;
-    case 1: item.slots.OnClick = ReadHandlerPosition(); break;
-    case 2: AddItems(item); break;
-    case 3: InsertItem(item); break;
-    case 4: item.SetEnabled(ArgNonzeroBoolean()); break;
-    case 5: item.SetVisible(ArgNonzeroBoolean()); break;
-    case 6: item.SetRadioItem(ArgNonzeroBoolean()); break;
-    case 7: item.SetChecked(ArgNonzeroBoolean()); break;
-    case 8: item.SetShortCut(TextToShortCut(ArgText())); break;
-    case 10: item.Hint = ArgText(); break;
-    case 13: item.SetMenuIndex(ArgRounded()); break;
-    default: break;
-  }
-}
+void MenuItemWriteCaption(const SelectorCall& c) { ItemAt(c.index).SetCaption(ArgText()); }
+void MenuItemWriteAddItems(const SelectorCall& c) { AddItems(ItemAt(c.index)); }
+void MenuItemWriteInsertItem(const SelectorCall& c) { InsertItem(ItemAt(c.index)); }
+void MenuItemWriteEnabled(const SelectorCall& c) { ItemAt(c.index).SetEnabled(ArgNonzeroBoolean()); }
+void MenuItemWriteVisible(const SelectorCall& c) { ItemAt(c.index).SetVisible(ArgNonzeroBoolean()); }
+void MenuItemWriteRadioItem(const SelectorCall& c) { ItemAt(c.index).SetRadioItem(ArgNonzeroBoolean()); }
+void MenuItemWriteChecked(const SelectorCall& c) { ItemAt(c.index).SetChecked(ArgNonzeroBoolean()); }
+void MenuItemWriteShortCut(const SelectorCall& c) { ItemAt(c.index).SetShortCut(TextToShortCut(ArgText())); }
+void MenuItemWriteHint(const SelectorCall& c) { ItemAt(c.index).Hint = ArgText(); }
+void MenuItemWriteMenuIndex(const SelectorCall& c) { ItemAt(c.index).SetMenuIndex(ArgRounded()); }
 
-void MenuItemRead(const SelectorCall& c, Eval& e) {
-  TMenuItems& item = ItemAt(c.index);
-  switch (c.selector) {
-    case 0: e.PushStr(item.Caption()); break;
-    case 4: e.PushNum(item.Enabled() ? 1 : 0); break;
-    case 5: e.PushNum(item.Visible() ? 1 : 0); break;
-    case 6: e.PushNum(item.RadioItem() ? 1 : 0); break;
-    case 7: e.PushNum(item.Checked() ? 1 : 0); break;
-    case 8: e.PushStr(ShortCutToText(item.ShortCut())); break;
-    case 9: e.PushNum(Handle(item.Handle())); break;
-    case 10: e.PushStr(item.Hint); break;
-    case 11: e.PushNum(item.Command()); break;
-    case 12: e.PushNum(Number(static_cast<size_t>(item.Count()))); break;
-    case 13: e.PushNum(item.MenuIndex()); break;
-    default: break;
-  }
+void MenuItemReadCaption(const SelectorCall& c, Eval& e) { e.PushStr(ItemAt(c.index).Caption()); }
+void MenuItemReadEnabled(const SelectorCall& c, Eval& e) { e.PushNum(ItemAt(c.index).Enabled() ? 1 : 0); }
+void MenuItemReadVisible(const SelectorCall& c, Eval& e) { e.PushNum(ItemAt(c.index).Visible() ? 1 : 0); }
+void MenuItemReadRadioItem(const SelectorCall& c, Eval& e) { e.PushNum(ItemAt(c.index).RadioItem() ? 1 : 0); }
+void MenuItemReadChecked(const SelectorCall& c, Eval& e) { e.PushNum(ItemAt(c.index).Checked() ? 1 : 0); }
+void MenuItemReadShortCut(const SelectorCall& c, Eval& e) { e.PushStr(ShortCutToText(ItemAt(c.index).ShortCut())); }
+void MenuItemReadHandle(const SelectorCall& c, Eval& e) { e.PushNum(Handle(ItemAt(c.index).Handle())); }
+void MenuItemReadHint(const SelectorCall& c, Eval& e) { e.PushStr(ItemAt(c.index).Hint); }
+void MenuItemReadCommand(const SelectorCall& c, Eval& e) { e.PushNum(ItemAt(c.index).Command()); }
+void MenuItemReadCount(const SelectorCall& c, Eval& e) {
+  e.PushNum(Number(static_cast<size_t>(ItemAt(c.index).Count())));
 }
+void MenuItemReadMenuIndex(const SelectorCall& c, Eval& e) { e.PushNum(ItemAt(c.index).MenuIndex()); }
 
 // ---- popup menus ----
 
-void PopupMenuWrite(const SelectorCall& c) {
-  TStandardPopupMenu& menu = InstanceAt<PopupMenuObject>(kObjPopupMenu, c.index);
-  switch (c.selector) {
-    case 0: {
-      const uint8_t a = static_cast<uint8_t>(ArgRounded());
-      menu.Alignment = a <= paCenter ? static_cast<TPopupAlignment>(a) : paLeft;
-      break;
-    }
-    case 1: AddItems(menu.Items()); break;
-    case 2: InsertItem(menu.Items()); break;
-    case 3: {
-      SkipSeparator();
-      const int x = ArgRounded();
-      SkipSeparator();
-      const int y = ArgRounded();
-      SkipSeparator();
-      // The menu runs its own loop; the program's position is kept across it.
-      const uint32_t resume = rt.code.pos;
-      menu.Popup(x, y);
-      rt.code.pos = resume;
-      break;
-    }
-    default: break;
-  }
+void PopupMenuWriteAlignment(const SelectorCall& c) {
+  const uint8_t a = static_cast<uint8_t>(ArgRounded());
+  PopupMenuAt(c.index).Alignment = a <= paCenter ? static_cast<TPopupAlignment>(a) : paLeft;
+}
+
+void PopupMenuWriteAddItems(const SelectorCall& c) { AddItems(PopupMenuAt(c.index).Items()); }
+void PopupMenuWriteInsertItem(const SelectorCall& c) { InsertItem(PopupMenuAt(c.index).Items()); }
+
+// The menu runs its own loop; the program's position is kept across it.
+void PopupMenuWritePopup(const SelectorCall& c) {
+  TStandardPopupMenu& menu = PopupMenuAt(c.index);
+  SkipSeparator();
+  const int x = ArgRounded();
+  SkipSeparator();
+  const int y = ArgRounded();
+  SkipSeparator();
+  const uint32_t resume = rt.code.pos;
+  menu.Popup(x, y);
+  rt.code.pos = resume;
 }
 
 }  // namespace tailrun

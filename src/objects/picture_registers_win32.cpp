@@ -1,8 +1,13 @@
 // The picture-transfer registers as toolkit objects, the rectangle records
 // as toolkit rectangles, and the popup-menu operand.
 #include "objects/canvas_bridge.h"
+
+#include <string>
+
+#include "expr/evaluator.h"
 #include "objects/object_model.h"
 #include "objects/rect_records.h"
+#include "runtime/errors.h"
 
 namespace tailrun {
 
@@ -41,6 +46,21 @@ TIcon& TransferIconObject() {
   return i ? *i : StartIcon();
 }
 void SetTransferIcon(TIcon& icon) { gObjects.picture.transferIcon = &icon; }
+
+void WriteIconOperand(TIcon& icon) {
+  double n;
+  std::string path;
+  if (ExpressionEvaluator(n, path) == 1) {
+    if (!icon.LoadFromFile(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");
+  } else {
+    icon.Assign(TransferIconObject());
+  }
+}
+
+double ReadIconToTransfer(TIcon& icon) {
+  SetTransferIcon(icon);
+  return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(icon.Handle())));
+}
 
 TPopupMenu* ReadPopupMenuOperand() {
   ObjectRef r = ReadObjectOperand();

@@ -32,73 +32,72 @@ const std::string& ListEntry(const std::vector<std::string>& list, int32_t index
 
 extern const ObjectFamilyHooks kPrinterHooks{.fontOf = FontOfPrinter};
 
-void PrinterWrite(const SelectorCall& c) {
-  TPrinter& p = Printer();
-  switch (c.selector) {
-    case 4: p.SetCopies(ArgRounded()); return;
-    case 6: p.SetOrientation(ArgRounded()); return;
-    case 10: p.SetPrinterIndex(ArgRounded()); return;
-    case 11: p.Title = ArgText(); return;
-    case 13: case 14: DiscardExpression(); DiscardExpression(); return;
-    case 15: SkipSeparator(); p.Abort(); return;
-    case 16: SkipSeparator(); p.BeginDoc(); return;
-    case 17: SkipSeparator(); p.EndDoc(); return;
-    case 18: SkipSeparator(); p.NewPage(); return;
-    default: break;
-  }
-  TCanvas& canvas = p.Canvas();
-  switch (c.selector) {
-    case 21: CanvasSetFont(canvas); break;
-    case 22: CanvasTextOut(canvas); break;
-    case 23: CanvasLine(canvas); break;
-    case 24: CanvasFloodFill(canvas); break;
-    case 25: CanvasCircle(canvas); break;
-    case 26: CanvasFrameRect(canvas); break;
-    case 27: CanvasFillRect(canvas); break;
-    case 28: case 29: CanvasPset(canvas); break;
-    case 30: CanvasDraw(canvas); break;
-    case 31: CanvasSetCopyMode(canvas); break;
-    case 32: CanvasCopyRect(canvas); break;
-    case 33: CanvasStretchDraw(canvas); break;
-    case 34: CanvasTextRect(canvas); break;
-    default: break;
-  }
+void PrinterWriteCopies(const SelectorCall&) { Printer().SetCopies(ArgRounded()); }
+void PrinterWriteOrientation(const SelectorCall&) { Printer().SetOrientation(ArgRounded()); }
+void PrinterWritePrinterIndex(const SelectorCall&) { Printer().SetPrinterIndex(ArgRounded()); }
+void PrinterWriteTitle(const SelectorCall&) { Printer().Title = ArgText(); }
+
+// The read-only lists: two expressions, discarded.
+void PrinterWriteDiscard(const SelectorCall&) {
+  DiscardExpression();
+  DiscardExpression();
 }
 
-void PrinterRead(const SelectorCall& c, Eval& e) {
-  TPrinter& p = Printer();
-  switch (c.selector) {
-    case 0: e.PushNum(p.Aborted() ? 1 : 0); break;
-    case 1: e.PushNum(p.CanCopies() ? 1 : 0); break;
-    case 2: e.PushNum(p.CanOrientation() ? 1 : 0); break;
-    case 3: e.PushNum(p.CanCollate() ? 1 : 0); break;
-    case 4: e.PushNum(p.Copies()); break;
-    case 5: e.PushNum(static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p.Handle())))); break;
-    case 6: e.PushNum(p.Orientation()); break;
-    case 7: e.PushNum(p.PageHeight()); break;
-    case 8: e.PushNum(p.PageNumber()); break;
-    case 9: e.PushNum(p.PageWidth()); break;
-    case 10: e.PushNum(p.PrinterIndex()); break;
-    case 11: e.PushStr(p.Title); break;
-    case 12: e.PushNum(p.Printing() ? 1 : 0); break;
-    case 13: {
-      int32_t index = ArgRounded();
-      e.PushStr(ListEntry(p.Printers(), index));
-      break;
-    }
-    case 14: {
-      int32_t index = ArgRounded();
-      e.PushStr(ListEntry(p.Fonts(), index));
-      break;
-    }
-    case 19: e.PushNum(static_cast<double>(p.Fonts().size())); break;
-    case 20: e.PushNum(static_cast<double>(p.Printers().size())); break;
-    case 29: CanvasReadPixel(p.Canvas(), e); break;
-    case 31: CanvasReadCopyMode(p.Canvas(), e); break;
-    case 35: CanvasReadTextHeight(p.Canvas(), e); break;
-    case 36: CanvasReadTextWidth(p.Canvas(), e); break;
-    default: break;
-  }
+void PrinterWriteAbort(const SelectorCall&) {
+  SkipSeparator();
+  Printer().Abort();
 }
+void PrinterWriteBeginDoc(const SelectorCall&) {
+  SkipSeparator();
+  Printer().BeginDoc();
+}
+void PrinterWriteEndDoc(const SelectorCall&) {
+  SkipSeparator();
+  Printer().EndDoc();
+}
+void PrinterWriteNewPage(const SelectorCall&) {
+  SkipSeparator();
+  Printer().NewPage();
+}
+
+void PrinterWriteCanvasFont(const SelectorCall&) { CanvasSetFont(Printer().Canvas()); }
+void PrinterWriteTextOut(const SelectorCall&) { CanvasTextOut(Printer().Canvas()); }
+void PrinterWriteLine(const SelectorCall&) { CanvasLine(Printer().Canvas()); }
+void PrinterWriteFloodFill(const SelectorCall&) { CanvasFloodFill(Printer().Canvas()); }
+void PrinterWriteCircle(const SelectorCall&) { CanvasCircle(Printer().Canvas()); }
+void PrinterWriteFrameRect(const SelectorCall&) { CanvasFrameRect(Printer().Canvas()); }
+void PrinterWriteFillRect(const SelectorCall&) { CanvasFillRect(Printer().Canvas()); }
+void PrinterWritePset(const SelectorCall&) { CanvasPset(Printer().Canvas()); }  // Pset and the write of Pixel
+void PrinterWriteDraw(const SelectorCall&) { CanvasDraw(Printer().Canvas()); }
+void PrinterWriteCopyMode(const SelectorCall&) { CanvasSetCopyMode(Printer().Canvas()); }
+void PrinterWriteCopyRect(const SelectorCall&) { CanvasCopyRect(Printer().Canvas()); }
+void PrinterWriteStretchDraw(const SelectorCall&) { CanvasStretchDraw(Printer().Canvas()); }
+void PrinterWriteTextRect(const SelectorCall&) { CanvasTextRect(Printer().Canvas()); }
+
+void PrinterReadAborted(const SelectorCall&, Eval& e) { e.PushNum(Printer().Aborted() ? 1 : 0); }
+void PrinterReadCanCopies(const SelectorCall&, Eval& e) { e.PushNum(Printer().CanCopies() ? 1 : 0); }
+void PrinterReadCanOrientation(const SelectorCall&, Eval& e) { e.PushNum(Printer().CanOrientation() ? 1 : 0); }
+void PrinterReadCanCollate(const SelectorCall&, Eval& e) { e.PushNum(Printer().CanCollate() ? 1 : 0); }
+void PrinterReadCopies(const SelectorCall&, Eval& e) { e.PushNum(Printer().Copies()); }
+void PrinterReadHandle(const SelectorCall&, Eval& e) {
+  e.PushNum(static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Printer().Handle()))));
+}
+void PrinterReadOrientation(const SelectorCall&, Eval& e) { e.PushNum(Printer().Orientation()); }
+void PrinterReadPageHeight(const SelectorCall&, Eval& e) { e.PushNum(Printer().PageHeight()); }
+void PrinterReadPageNumber(const SelectorCall&, Eval& e) { e.PushNum(Printer().PageNumber()); }
+void PrinterReadPageWidth(const SelectorCall&, Eval& e) { e.PushNum(Printer().PageWidth()); }
+void PrinterReadPrinterIndex(const SelectorCall&, Eval& e) { e.PushNum(Printer().PrinterIndex()); }
+void PrinterReadTitle(const SelectorCall&, Eval& e) { e.PushStr(Printer().Title); }
+void PrinterReadPrinting(const SelectorCall&, Eval& e) { e.PushNum(Printer().Printing() ? 1 : 0); }
+void PrinterReadPrinters(const SelectorCall&, Eval& e) { e.PushStr(ListEntry(Printer().Printers(), ArgRounded())); }
+void PrinterReadFonts(const SelectorCall&, Eval& e) { e.PushStr(ListEntry(Printer().Fonts(), ArgRounded())); }
+void PrinterReadFontCount(const SelectorCall&, Eval& e) { e.PushNum(static_cast<double>(Printer().Fonts().size())); }
+void PrinterReadPrinterCount(const SelectorCall&, Eval& e) {
+  e.PushNum(static_cast<double>(Printer().Printers().size()));
+}
+void PrinterReadPixel(const SelectorCall&, Eval& e) { CanvasReadPixel(Printer().Canvas(), e); }
+void PrinterReadCopyMode(const SelectorCall&, Eval& e) { CanvasReadCopyMode(Printer().Canvas(), e); }
+void PrinterReadTextHeight(const SelectorCall&, Eval& e) { CanvasReadTextHeight(Printer().Canvas(), e); }
+void PrinterReadTextWidth(const SelectorCall&, Eval& e) { CanvasReadTextWidth(Printer().Canvas(), e); }
 
 }  // namespace tailrun

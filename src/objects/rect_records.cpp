@@ -9,14 +9,6 @@ namespace tailrun {
 namespace {
 RectRecord gRectTable[kObjectTableSize];
 
-int32_t& Field(RectRecord& r, uint8_t selector) {
-  switch (selector) {
-    case 0: return r.left;
-    case 1: return r.top;
-    case 2: return r.right;
-    default: return r.bottom;
-  }
-}
 
 void ResetRects() {
   for (RectRecord& r : gRectTable) r = RectRecord{};
@@ -27,11 +19,22 @@ extern const ObjectFamilyHooks kRectRecordHooks{.reset = ResetRects};
 
 RectRecord& RectRecordAt(int32_t index) { return gRectTable[CheckTableIndex(kObjRect, index)]; }
 
-void RectWriteField(const SelectorCall& c) {
+namespace {
+// A field of the record: written rounded (the operand first), or read.
+void WriteField(const SelectorCall& c, int32_t RectRecord::*field) {
   int32_t v = ArgRounded();
-  Field(RectRecordAt(c.index), c.selector) = v;
+  RectRecordAt(c.index).*field = v;
 }
+void ReadField(const SelectorCall& c, Eval& e, int32_t RectRecord::*field) { e.PushNum(RectRecordAt(c.index).*field); }
+}  // namespace
 
-void RectReadField(const SelectorCall& c, Eval& e) { e.PushNum(Field(RectRecordAt(c.index), c.selector)); }
+void RectWriteLeft(const SelectorCall& c) { WriteField(c, &RectRecord::left); }
+void RectWriteTop(const SelectorCall& c) { WriteField(c, &RectRecord::top); }
+void RectWriteRight(const SelectorCall& c) { WriteField(c, &RectRecord::right); }
+void RectWriteBottom(const SelectorCall& c) { WriteField(c, &RectRecord::bottom); }
+void RectReadLeft(const SelectorCall& c, Eval& e) { ReadField(c, e, &RectRecord::left); }
+void RectReadTop(const SelectorCall& c, Eval& e) { ReadField(c, e, &RectRecord::top); }
+void RectReadRight(const SelectorCall& c, Eval& e) { ReadField(c, e, &RectRecord::right); }
+void RectReadBottom(const SelectorCall& c, Eval& e) { ReadField(c, e, &RectRecord::bottom); }
 
 }  // namespace tailrun

@@ -78,42 +78,44 @@ extern const ObjectFamilyHooks kRegistryHooks{.create = CreateRegistry, .reset =
 
 #ifdef _WIN32
 
+// A key or value operation on the name the operand gives (read first);
+// the statements and the functions of the same name share it.
+bool OnName(const SelectorCall& c, bool (TRegistry::*operation)(const std::string&)) {
+  std::string name = ArgText();
+  return (RegistryAt(c).*operation)(name);
+}
+
 // ---- statements ----
 
-void RegWriteRootKey(const SelectorCall& c) {
+void RegistryWriteRootKey(const SelectorCall& c) {
   HKEY key = KeyFromNumber(ArgNumber());
   RegistryAt(c).SetRootKey(key);
 }
 
-void RegWriteOpenKey(const SelectorCall& c) {
+void RegistryWriteOpenKey(const SelectorCall& c) {
   std::string path = ArgText();
   bool canCreate = ArgRoundedBoolean() != 0;
   RegistryAt(c).OpenKey(path, canCreate);
 }
 
-void RegWriteCloseKey(const SelectorCall& c) {
+void RegistryWriteCloseKey(const SelectorCall& c) {
   SkipSeparator();
   RegistryAt(c).CloseKey();
 }
 
-void RegWriteDiscard(const SelectorCall& c) {
+// The selectors that only read: their operands are evaluated and discarded.
+void RegistryWriteDiscard(const SelectorCall&) { DiscardOne(); }
+void RegistryWriteDiscardTwo(const SelectorCall&) {
   DiscardOne();
-  if (c.selector == 10) DiscardOne();
+  DiscardOne();
 }
 
-// CreateKey, DeleteKey, DeleteValue and RegistryConnect: one name.
-void RegWriteKeyOrValue(const SelectorCall& c) {
-  std::string name = ArgText();
-  TRegistry& r = RegistryAt(c);
-  switch (c.selector) {
-    case 12: r.CreateKey(name); break;
-    case 13: r.DeleteKey(name); break;
-    case 14: r.DeleteValue(name); break;
-    default: r.RegistryConnect(name); break;  // 18
-  }
-}
+void RegistryWriteCreateKey(const SelectorCall& c) { OnName(c, &TRegistry::CreateKey); }
+void RegistryWriteDeleteKey(const SelectorCall& c) { OnName(c, &TRegistry::DeleteKey); }
+void RegistryWriteDeleteValue(const SelectorCall& c) { OnName(c, &TRegistry::DeleteValue); }
+void RegistryWriteRegistryConnect(const SelectorCall& c) { OnName(c, &TRegistry::RegistryConnect); }
 
-void RegWriteMoveKey(const SelectorCall& c) {
+void RegistryWriteMoveKey(const SelectorCall& c) {
   SkipSeparator();
   std::string from = ArgText();
   SkipSeparator();
@@ -124,7 +126,7 @@ void RegWriteMoveKey(const SelectorCall& c) {
   RegistryAt(c).MoveKey(from, to, deleteOld);
 }
 
-void RegWriteRenameValue(const SelectorCall& c) {
+void RegistryWriteRenameValue(const SelectorCall& c) {
   SkipSeparator();
   std::string from = ArgText();
   SkipSeparator();
@@ -133,27 +135,36 @@ void RegWriteRenameValue(const SelectorCall& c) {
   RegistryAt(c).RenameValue(from, to);
 }
 
-// WriteInteger, WriteString and WriteFloat: a name and a value.
-void RegWriteValue(const SelectorCall& c) {
+// The name of a value to write: separator, name, separator.
+std::string ReadValueName() {
   SkipSeparator();
   std::string name = ArgText();
   SkipSeparator();
-  if (c.selector == 24) {
-    std::string value = ArgText();
-    SkipSeparator();
-    RegistryAt(c).WriteString(name, value);
-  } else if (c.selector == 22) {
-    int32_t value = ArgRounded();
-    SkipSeparator();
-    RegistryAt(c).WriteInteger(name, value);
-  } else {
-    double value = ArgNumber();
-    SkipSeparator();
-    RegistryAt(c).WriteFloat(name, value);
-  }
+  return name;
 }
 
-void RegWriteBinaryData(const SelectorCall& c) {
+void RegistryWriteWriteInteger(const SelectorCall& c) {
+  std::string name = ReadValueName();
+  int32_t value = ArgRounded();
+  SkipSeparator();
+  RegistryAt(c).WriteInteger(name, value);
+}
+
+void RegistryWriteWriteString(const SelectorCall& c) {
+  std::string name = ReadValueName();
+  std::string value = ArgText();
+  SkipSeparator();
+  RegistryAt(c).WriteString(name, value);
+}
+
+void RegistryWriteWriteFloat(const SelectorCall& c) {
+  std::string name = ReadValueName();
+  double value = ArgNumber();
+  SkipSeparator();
+  RegistryAt(c).WriteFloat(name, value);
+}
+
+void RegistryWriteWriteBinaryData(const SelectorCall& c) {
   SkipSeparator();
   std::string name = ArgText();
   SkipSeparator();
@@ -176,55 +187,72 @@ void RegWriteBinaryData(const SelectorCall& c) {
 
 // ---- reads ----
 
-// RootKey, CurrentKey, CurrentPath and HasSubKeys.
-void RegReadKeyState(const SelectorCall& c, Eval& e) {
-  TRegistry& r = RegistryAt(c);
-  switch (c.selector) {
-    case 0: e.PushNum(KeyNumber(r.RootKey())); break;
-    case 1: e.PushNum(KeyNumber(r.CurrentKey())); break;
-    case 2: e.PushStr(r.CurrentPath()); break;
-    default: e.PushNum(r.HasSubKeys() ? 1 : 0); break;  // 15
-  }
-}
+void RegistryReadRootKey(const SelectorCall& c, Eval& e) { e.PushNum(KeyNumber(RegistryAt(c).RootKey())); }
+void RegistryReadCurrentKey(const SelectorCall& c, Eval& e) { e.PushNum(KeyNumber(RegistryAt(c).CurrentKey())); }
+void RegistryReadCurrentPath(const SelectorCall& c, Eval& e) { e.PushStr(RegistryAt(c).CurrentPath()); }
+void RegistryReadHasSubKeys(const SelectorCall& c, Eval& e) { e.PushNum(RegistryAt(c).HasSubKeys() ? 1 : 0); }
 
-void RegReadOpenKey(const SelectorCall& c, Eval& e) {
+void RegistryReadOpenKey(const SelectorCall& c, Eval& e) {
   std::string path = ArgText();
   bool canCreate = ArgRoundedBoolean() != 0;
   e.PushNum(RegistryAt(c).OpenKey(path, canCreate) ? 1 : 0);
 }
 
-// KeyNames and ValueNames: one name of the open key, enumerated afresh.
-void RegReadName(const SelectorCall& c, Eval& e) {
-  int32_t i = ArgRounded();
-  TRegistry& r = RegistryAt(c);
-  if (c.selector == 5) r.GetKeyNames(gScratchNames);
-  else r.GetValueNames(gScratchNames);
+// One name of the scratch list, just enumerated.
+void PushScratchName(int32_t i, Eval& e) {
   if (i < 0 || static_cast<size_t>(i) >= gScratchNames.size()) RaiseListIndex(i);
   e.PushStr(gScratchNames[static_cast<size_t>(i)]);
 }
 
-// KeyCount and ValueCount.
-void RegReadCount(const SelectorCall& c, Eval& e) {
-  TRegistry& r = RegistryAt(c);
-  if (c.selector == 7) r.GetKeyNames(gScratchNames);
-  else r.GetValueNames(gScratchNames);
+// One name of the open key's subkeys or values, enumerated afresh.
+void RegistryReadKeyNames(const SelectorCall& c, Eval& e) {
+  const int32_t i = ArgRounded();
+  RegistryAt(c).GetKeyNames(gScratchNames);
+  PushScratchName(i, e);
+}
+
+void RegistryReadValueNames(const SelectorCall& c, Eval& e) {
+  const int32_t i = ArgRounded();
+  RegistryAt(c).GetValueNames(gScratchNames);
+  PushScratchName(i, e);
+}
+
+void RegistryReadKeyCount(const SelectorCall& c, Eval& e) {
+  RegistryAt(c).GetKeyNames(gScratchNames);
   e.PushNum(static_cast<double>(gScratchNames.size()));
 }
 
-// ReadInteger, ReadString, ReadFloat, DataSize and DataType.
-void RegReadValue(const SelectorCall& c, Eval& e) {
-  std::string name = ArgText();
-  TRegistry& r = RegistryAt(c);
-  switch (c.selector) {
-    case 9: e.PushNum(r.ReadInteger(name)); break;
-    case 11: e.PushStr(r.ReadString(name)); break;
-    case 19: e.PushNum(r.ReadFloat(name)); break;
-    case 26: e.PushNum(r.GetDataSize(name)); break;
-    default: e.PushNum(static_cast<int32_t>(r.GetDataType(name))); break;  // 27
-  }
+void RegistryReadValueCount(const SelectorCall& c, Eval& e) {
+  RegistryAt(c).GetValueNames(gScratchNames);
+  e.PushNum(static_cast<double>(gScratchNames.size()));
 }
 
-void RegReadBinaryData(const SelectorCall& c, Eval& e) {
+void RegistryReadReadInteger(const SelectorCall& c, Eval& e) {
+  std::string name = ArgText();
+  e.PushNum(RegistryAt(c).ReadInteger(name));
+}
+
+void RegistryReadReadString(const SelectorCall& c, Eval& e) {
+  std::string name = ArgText();
+  e.PushStr(RegistryAt(c).ReadString(name));
+}
+
+void RegistryReadReadFloat(const SelectorCall& c, Eval& e) {
+  std::string name = ArgText();
+  e.PushNum(RegistryAt(c).ReadFloat(name));
+}
+
+void RegistryReadDataSize(const SelectorCall& c, Eval& e) {
+  std::string name = ArgText();
+  e.PushNum(RegistryAt(c).GetDataSize(name));
+}
+
+void RegistryReadDataType(const SelectorCall& c, Eval& e) {
+  std::string name = ArgText();
+  e.PushNum(static_cast<int32_t>(RegistryAt(c).GetDataType(name)));
+}
+
+void RegistryReadReadBinaryData(const SelectorCall& c, Eval& e) {
   std::string name = ArgText();
   int32_t position = ArgRounded();
   RegistryAt(c).ReadBinaryData(name, gTransferBuffer.data(), kBinaryReadSize);
@@ -234,41 +262,54 @@ void RegReadBinaryData(const SelectorCall& c, Eval& e) {
   e.PushNum(gTransferBuffer[static_cast<size_t>(offset)]);
 }
 
-// CreateKey, DeleteKey, DeleteValue, KeyExists, RegistryConnect and
-// ValueExists: 1 on success, 0 otherwise.
-void RegReadSuccess(const SelectorCall& c, Eval& e) {
-  std::string name = ArgText();
-  TRegistry& r = RegistryAt(c);
-  bool ok = false;
-  switch (c.selector) {
-    case 12: ok = r.CreateKey(name); break;
-    case 13: ok = r.DeleteKey(name); break;
-    case 14: ok = r.DeleteValue(name); break;
-    case 16: ok = r.KeyExists(name); break;
-    case 18: ok = r.RegistryConnect(name); break;
-    default: ok = r.ValueExists(name); break;  // 21
-  }
-  e.PushNum(ok ? 1 : 0);
+// The key and value operations as functions: 1 on success, 0 otherwise.
+void RegistryReadCreateKey(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::CreateKey) ? 1 : 0); }
+void RegistryReadDeleteKey(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::DeleteKey) ? 1 : 0); }
+void RegistryReadDeleteValue(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::DeleteValue) ? 1 : 0); }
+void RegistryReadKeyExists(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::KeyExists) ? 1 : 0); }
+void RegistryReadRegistryConnect(const SelectorCall& c, Eval& e) {
+  e.PushNum(OnName(c, &TRegistry::RegistryConnect) ? 1 : 0);
 }
+void RegistryReadValueExists(const SelectorCall& c, Eval& e) { e.PushNum(OnName(c, &TRegistry::ValueExists) ? 1 : 0); }
 
 #else  // no registry on this system
 
-void RegWriteRootKey(const SelectorCall&) { NoRegistry(); }
-void RegWriteOpenKey(const SelectorCall&) { NoRegistry(); }
-void RegWriteCloseKey(const SelectorCall&) { NoRegistry(); }
-void RegWriteDiscard(const SelectorCall&) { NoRegistry(); }
-void RegWriteKeyOrValue(const SelectorCall&) { NoRegistry(); }
-void RegWriteMoveKey(const SelectorCall&) { NoRegistry(); }
-void RegWriteRenameValue(const SelectorCall&) { NoRegistry(); }
-void RegWriteValue(const SelectorCall&) { NoRegistry(); }
-void RegWriteBinaryData(const SelectorCall&) { NoRegistry(); }
-void RegReadKeyState(const SelectorCall&, Eval&) { NoRegistry(); }
-void RegReadOpenKey(const SelectorCall&, Eval&) { NoRegistry(); }
-void RegReadName(const SelectorCall&, Eval&) { NoRegistry(); }
-void RegReadCount(const SelectorCall&, Eval&) { NoRegistry(); }
-void RegReadValue(const SelectorCall&, Eval&) { NoRegistry(); }
-void RegReadBinaryData(const SelectorCall&, Eval&) { NoRegistry(); }
-void RegReadSuccess(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryWriteRootKey(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteOpenKey(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteCloseKey(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteDiscard(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteDiscardTwo(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteCreateKey(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteDeleteKey(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteDeleteValue(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteMoveKey(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteRegistryConnect(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteRenameValue(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteWriteInteger(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteWriteBinaryData(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteWriteString(const SelectorCall&) { NoRegistry(); }
+void RegistryWriteWriteFloat(const SelectorCall&) { NoRegistry(); }
+void RegistryReadRootKey(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadCurrentKey(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadCurrentPath(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadOpenKey(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadKeyNames(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadValueNames(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadKeyCount(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadValueCount(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadReadInteger(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadReadBinaryData(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadReadString(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadCreateKey(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadDeleteKey(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadDeleteValue(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadHasSubKeys(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadKeyExists(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadRegistryConnect(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadReadFloat(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadValueExists(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadDataSize(const SelectorCall&, Eval&) { NoRegistry(); }
+void RegistryReadDataType(const SelectorCall&, Eval&) { NoRegistry(); }
 
 #endif
 

@@ -15,16 +15,13 @@ namespace {
 void DeclareSocketHook(int16_t id) { DeclareSocket(id); }
 void ResetSockets() { gSocketLayer.Reset(); }
 
-int32_t& Field(SocketRecord& r, uint8_t selector) {
-  switch (selector) {
-    case 2: return r.socketType;
-    case 3: return r.protocol;
-    case 8: return r.transferred;
-    case 19: return r.family;
-    case 20: return r.handle;
-    case 21: return r.notifyMessage;
-    default: return r.notifyEvents;  // 22
-  }
+// A field of the socket's record: written rounded (the operand first), or read.
+void WriteField(const SelectorCall& c, int32_t SocketRecord::*field) {
+  int32_t v = ArgRounded();
+  SocketRecordAt(c.index).*field = v;
+}
+void ReadField(const SelectorCall& c, Eval& e, int32_t SocketRecord::*field) {
+  e.PushNum(SocketRecordAt(c.index).*field);
 }
 
 // The received bytes in the TransferBuffer as a text (none for an error).
@@ -50,10 +47,11 @@ void SockWriteClose(const SelectorCall& c) {
   CloseSocket(s);
 }
 
-void SockWriteField(const SelectorCall& c) {
-  int32_t v = ArgRounded();
-  Field(SocketRecordAt(c.index), c.selector) = v;
-}
+void SockWriteSocketType(const SelectorCall& c) { WriteField(c, &SocketRecord::socketType); }
+void SockWriteProtocol(const SelectorCall& c) { WriteField(c, &SocketRecord::protocol); }
+void SockWriteFamily(const SelectorCall& c) { WriteField(c, &SocketRecord::family); }
+void SockWriteNotifyMessage(const SelectorCall& c) { WriteField(c, &SocketRecord::notifyMessage); }
+void SockWriteNotifyEvents(const SelectorCall& c) { WriteField(c, &SocketRecord::notifyEvents); }
 
 void SockWriteAccept(const SelectorCall& c) {
   int32_t s = ArgRounded();
@@ -114,7 +112,13 @@ void SockReadListen(const SelectorCall& c, Eval& e) {
   e.PushNum(ListenOn(SocketRecordAt(c.index), port, true));
 }
 
-void SockReadField(const SelectorCall& c, Eval& e) { e.PushNum(Field(SocketRecordAt(c.index), c.selector)); }
+void SockReadSocketType(const SelectorCall& c, Eval& e) { ReadField(c, e, &SocketRecord::socketType); }
+void SockReadProtocol(const SelectorCall& c, Eval& e) { ReadField(c, e, &SocketRecord::protocol); }
+void SockReadTransferred(const SelectorCall& c, Eval& e) { ReadField(c, e, &SocketRecord::transferred); }
+void SockReadFamily(const SelectorCall& c, Eval& e) { ReadField(c, e, &SocketRecord::family); }
+void SockReadHandle(const SelectorCall& c, Eval& e) { ReadField(c, e, &SocketRecord::handle); }
+void SockReadNotifyMessage(const SelectorCall& c, Eval& e) { ReadField(c, e, &SocketRecord::notifyMessage); }
+void SockReadNotifyEvents(const SelectorCall& c, Eval& e) { ReadField(c, e, &SocketRecord::notifyEvents); }
 
 void SockReadReadyCount(const SelectorCall& c, Eval& e) {
   int32_t a = ArgRounded();

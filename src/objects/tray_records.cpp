@@ -13,16 +13,6 @@ namespace tailrun {
 namespace {
 TrayIconRecord gTrayTable[kObjectTableSize];
 
-int32_t& Field(TrayIconRecord& r, uint8_t selector) {
-  switch (selector) {
-    case 0: return r.size;
-    case 1: return r.window;
-    case 2: return r.id;
-    case 3: return r.flags;
-    case 4: return r.message;
-    default: return r.icon;
-  }
-}
 
 void DeclareTray(int16_t id) {
   TrayIconRecord& r = gTrayTable[id];
@@ -39,10 +29,22 @@ extern const ObjectFamilyHooks kTrayRecordHooks{.declare = DeclareTray, .reset =
 
 TrayIconRecord& TrayRecordAt(int32_t index) { return gTrayTable[CheckTableIndex(kObjTrayIcon, index)]; }
 
-void TrayWriteField(const SelectorCall& c) {
+namespace {
+// A field of the record: written rounded (the operand first), or read.
+void WriteField(const SelectorCall& c, int32_t TrayIconRecord::*field) {
   int32_t v = ArgRounded();
-  Field(TrayRecordAt(c.index), c.selector) = v;
+  TrayRecordAt(c.index).*field = v;
 }
+void ReadField(const SelectorCall& c, Eval& e, int32_t TrayIconRecord::*field) {
+  e.PushNum(TrayRecordAt(c.index).*field);
+}
+}  // namespace
+
+void TrayWriteWindow(const SelectorCall& c) { WriteField(c, &TrayIconRecord::window); }
+void TrayWriteId(const SelectorCall& c) { WriteField(c, &TrayIconRecord::id); }
+void TrayWriteFlags(const SelectorCall& c) { WriteField(c, &TrayIconRecord::flags); }
+void TrayWriteMessage(const SelectorCall& c) { WriteField(c, &TrayIconRecord::message); }
+void TrayWriteIcon(const SelectorCall& c) { WriteField(c, &TrayIconRecord::icon); }
 
 // The tip keeps at most 63 characters so that its zero byte fits.
 void TrayWriteTip(const SelectorCall& c) {
@@ -53,7 +55,12 @@ void TrayWriteTip(const SelectorCall& c) {
   r.tip[n] = '\0';
 }
 
-void TrayReadField(const SelectorCall& c, Eval& e) { e.PushNum(Field(TrayRecordAt(c.index), c.selector)); }
+void TrayReadSize(const SelectorCall& c, Eval& e) { ReadField(c, e, &TrayIconRecord::size); }
+void TrayReadWindow(const SelectorCall& c, Eval& e) { ReadField(c, e, &TrayIconRecord::window); }
+void TrayReadId(const SelectorCall& c, Eval& e) { ReadField(c, e, &TrayIconRecord::id); }
+void TrayReadFlags(const SelectorCall& c, Eval& e) { ReadField(c, e, &TrayIconRecord::flags); }
+void TrayReadMessage(const SelectorCall& c, Eval& e) { ReadField(c, e, &TrayIconRecord::message); }
+void TrayReadIcon(const SelectorCall& c, Eval& e) { ReadField(c, e, &TrayIconRecord::icon); }
 
 void TrayReadTip(const SelectorCall& c, Eval& e) {
   const TrayIconRecord& r = TrayRecordAt(c.index);

@@ -57,6 +57,15 @@ class TCustomForm : public TWinControl {
   void Show();
   void Close();
   TModalResult ShowModal();
+  // Centres the form on the screen from now on, and at once when it shows.
+  void ScreenCenter();
+  // Removes or restores the caption bar of a single, sizeable or dialog
+  // frame (the height follows the caption); a borderless or tool-window
+  // form, or one whose caption is already so, keeps its frame.
+  void HideTitleBar();
+  void ShowTitleBar();
+  // Adds or removes one border icon (an element 0..7 of the set).
+  void SetBorderIcon(int element, bool on);
   bool Modal() const { return modal_; }
   void SetVisible(bool v) override;
 
@@ -90,6 +99,7 @@ class TCustomForm : public TWinControl {
   virtual void Paint();
   void DoClose(TCloseAction& action);
   void ApplyStyle();
+  void FrameChanged();
   void UpdateScrollRange();
  public:
   LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -306,6 +306,50 @@ TRect TCustomForm::ClientRect() const {
 void TCustomForm::SetClientWidth(int w) { SetWidth(width_ - ClientWidth() + w); }
 void TCustomForm::SetClientHeight(int h) { SetHeight(height_ - ClientHeight() + h); }
 
+void TCustomForm::ScreenCenter() {
+  Position = poScreenCenter;
+  if (HandleAllocated() && IsWindowVisible(handle_)) {
+    int x = (GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2;
+    SetBounds(x, y, Width(), Height());
+  }
+}
+
+// The window draws its new frame at once.
+void TCustomForm::FrameChanged() {
+  SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Repaint();
+}
+
+void TCustomForm::HideTitleBar() {
+  if (borderStyle_ == bsNone || !Handle()) return;
+  DWORD style = static_cast<DWORD>(GetWindowLongA(handle_, GWL_STYLE));
+  if ((style & WS_CAPTION) != WS_CAPTION) return;
+  if (borderStyle_ == bsSingle || borderStyle_ == bsSizeable)
+    SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>((style & ~WS_CAPTION) | WS_BORDER));
+  else if (borderStyle_ == bsDialog)
+    SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>((style & ~WS_CAPTION) | WS_DLGFRAME | DS_MODALFRAME));
+  SetHeight(Height() - GetSystemMetrics(SM_CYCAPTION));
+  FrameChanged();
+}
+
+void TCustomForm::ShowTitleBar() {
+  if (borderStyle_ == bsNone || !Handle()) return;
+  DWORD style = static_cast<DWORD>(GetWindowLongA(handle_, GWL_STYLE));
+  if ((style & WS_CAPTION) == WS_CAPTION) return;
+  if (borderStyle_ == bsSingle || borderStyle_ == bsSizeable)
+    SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>(style | WS_CAPTION));
+  else if (borderStyle_ == bsDialog)
+    SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>(style | WS_CAPTION | DS_MODALFRAME));
+  SetHeight(Height() + GetSystemMetrics(SM_CYCAPTION));
+  FrameChanged();
+}
+
+void TCustomForm::SetBorderIcon(int element, bool on) {
+  if (element < 0 || element > 7) return;
+  const auto bit = static_cast<TBorderIcons>(1u << element);
+  SetBorderIcons(on ? (borderIcons_ | bit) : (borderIcons_ & ~bit));
+}
+
 void TCustomForm::SetVisible(bool v) {
   if (v) {
     HandleNeeded();  // made hidden: it is shown below, after OnShow
