@@ -108,7 +108,29 @@ bool EndsTheProcess(const std::string& text) {
   return false;
 }
 
-// Every program the list can run, in name order, assembled.
+// The test's own program: each read comes before the write that its second
+// run would otherwise find there (the variable-argument list beyond its
+// count, the last file found, the screen cursor, a page cell, the decimal
+// separator).
+constexpr const char* kLeftovers = R"(
+.sub show
+  print (number_to_text(var_num(2))) 0
+  end_sub
+.endsub
+.main
+call_variadic 0 show {1}
+call_variadic 0 show {1, -1}
+print ("[" + found_name() + "]") 0
+print (find_first("*", 0)) 0
+print (number_to_text(screen_cursor())) 0
+screen_cursor (-11)
+print (number_to_text(page_peek(1, 0))) 0
+poke_page 1 0 65
+print (1.5) 0
+decimal_separator (",")
+)";
+
+// Every program the list can run, in name order, assembled, and the test's own.
 std::vector<Program> LoadPrograms() {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(kPrograms))
@@ -133,6 +155,7 @@ std::vector<Program> LoadPrograms() {
     if (fs::exists(base.string() + ".tree")) p.tree = ReadFile(base.string() + ".tree");
     list.push_back(std::move(p));
   }
+  list.push_back(Program{"leftovers", tailasm::AssembleText(kLeftovers, "leftovers.tasm", ""), "found.txt 3\n"});
   return list;
 }
 
