@@ -1,9 +1,9 @@
 // The state InitRuntime gives is a new process's: the programs of
-// tests/programs that need nothing of Windows run one after another in this
-// process, in one order and then in the other, and every run must give the
-// output, the ending and the final pools that the program gives in a process
-// of its own (this test binary started again, which runs the one program
-// before any test and exits).
+// tests/programs that need nothing of Windows, and one of the test's own,
+// run one after another in this process, in one order and then in the
+// other, and every run must give the output, the ending and the final pools
+// that the program gives in a process of its own (this test binary started
+// again, which runs the one program before any test and exits).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
