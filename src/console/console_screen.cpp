@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "runtime/reset_registry.h"
+
 namespace tailrun {
 
 ConsoleScreen gScreen;
@@ -12,6 +14,15 @@ bool ValidPage(int page) { return page >= 0 && page < kPages; }
 // The cell index and the part (character or attribute) of a video-memory
 // offset: offset 2c is the character of cell c, 2c + 1 its attribute.
 int CellOf(uint16_t offset) { return (offset & ~1) / 2; }
+
+// A new run starts with attribute 7, the page cursor at (0, 0) and empty
+// pages, on the console as ConsoleStart took it.
+void ResetScreenState() {
+  const bool open = gScreen.open;
+  gScreen = ConsoleScreen{};
+  gScreen.open = open;
+}
+const StateReset kScreenReset(ResetStage::Registers, ResetScreenState);
 }  // namespace
 
 void ConsoleStart() {

@@ -1,5 +1,7 @@
 #include "events/event_registers.h"
 
+#include "runtime/reset_registry.h"
+
 namespace tailrun {
 
 int32_t LastMouseX = 0;
@@ -14,5 +16,9 @@ void ResetEventRegisters() {
   ClosingFlag = MouseGuard = MeasureBusy = false;
   HintHandler = 0;
 }
+
+namespace {
+const StateReset kEventRegistersReset(ResetStage::Registers, ResetEventRegisters);
+}  // namespace
 
 }  // namespace tailrun

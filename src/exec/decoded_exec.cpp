@@ -13,6 +13,7 @@
 #include "expr/decoded_expr.h"
 #include "expr/evaluator.h"
 #include "runtime/numeric.h"
+#include "runtime/reset_registry.h"
 #include "runtime/state.h"
 
 namespace tailrun {
@@ -103,6 +104,10 @@ struct Cache {
   }
 };
 Cache gCache;
+
+// A new run decodes afresh.
+void DropDecodedForms() { gCache.Reset(UINT32_MAX); }
+const StateReset kDecodedReset(ResetStage::Derived, DropDecodedForms);
 
 inline int32_t Read32(const uint8_t* p) {
   int32_t v;

@@ -6,6 +6,7 @@
 #include "platform/cursors.h"
 #include "platform/desktop.h"
 #include "runtime/numeric.h"
+#include "runtime/reset_registry.h"
 #include "runtime/state.h"
 
 namespace tailrun {
@@ -13,6 +14,12 @@ namespace tailrun {
 namespace {
 constexpr uint32_t kSoundFromFileName = 0x20000;
 constexpr uint32_t kSoundFromMemory = 4;
+
+// A new run starts with the default cursor for the whole application.
+void ResetScreenCursor() {
+  if (platform::ScreenCursor() != 0) platform::SetScreenCursor(0);
+}
+const StateReset kCursorReset(ResetStage::Registers, ResetScreenCursor);
 
 // The four operands of the window-message statements, each rounded.
 struct WindowMessage {

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "runtime/numeric.h"
+#include "runtime/reset_registry.h"
 #include "runtime/state.h"
 
 namespace tailrun {
@@ -87,6 +88,12 @@ void ClosePrinterFile() {
   rt.printerOpen = false;
   platform::PrinterEndJob();
 }
+
+namespace {
+// A job an earlier run in this process left open (it ended without shutdown)
+// is ended before the next run starts, so that the next job starts afresh.
+const StateReset kPrinterReset(ResetStage::Services, ClosePrinterFile);
+}  // namespace
 
 bool kw_print_stdout() {
   double n;

@@ -7,6 +7,7 @@
 #include "expr/evaluator.h"
 #include "platform/services.h"
 #include "runtime/numeric.h"
+#include "runtime/reset_registry.h"
 
 namespace tailrun {
 
@@ -25,11 +26,20 @@ struct SearchRecord {
   uint32_t excluded = kSpecial;  // special bits that were not requested
   platform::FoundFile file;
 };
-// Both live until the process ends, with the searches they hold open.
+// Both live until the process ends; the searches they hold open are closed
+// when a run shuts down or a new one starts.
 SearchRecord& gSearch = *new SearchRecord;
-// Searches that a new search left open stay open, as the platform leaves
-// them; their handles are kept here.
+// Searches that a new search left open stay open during the run, as the
+// platform leaves them; their handles are kept here.
 std::vector<intptr_t>& gLeftOpen = *new std::vector<intptr_t>;
+
+void EndSearches() {
+  if (gSearch.handle != 0) platform::FindClose(gSearch.handle);
+  for (intptr_t h : gLeftOpen) platform::FindClose(h);
+  gLeftOpen.clear();
+  gSearch = SearchRecord{};
+}
+const StateReset kSearchReset(ResetStage::Services, EndSearches);
 
 bool Wanted(const platform::FoundFile& f) { return (f.attributes & gSearch.excluded) == 0; }
 

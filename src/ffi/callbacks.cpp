@@ -9,6 +9,7 @@
 #include "exec/frames.h"
 #include "expr/evaluator.h"
 #include "ffi/native.h"
+#include "runtime/reset_registry.h"
 #include "runtime/state.h"
 
 namespace tailrun::ffi {
@@ -16,6 +17,8 @@ namespace tailrun::ffi {
 CallbackRegistry gCallbacks;
 
 namespace {
+const StateReset kCallbacksReset(ResetStage::Registers, [] { gCallbacks.Reset(); });
+
 int32_t gNesting = 0;
 
 struct NestingLevel {

@@ -14,6 +14,7 @@
 #include "ffi/record_addresses.h"
 #include "platform/desktop.h"
 #include "runtime/numeric.h"
+#include "runtime/reset_registry.h"
 #include "runtime/state.h"
 
 namespace tailrun::ffi {
@@ -359,16 +360,14 @@ int FindLibrary(const std::string& upperName) {
   return -1;
 }
 
-void ResetLibraries() {
-  gLibraries.names.clear();
-  gLibraries.handles.clear();
-  gLibraries.textCopies.clear();
-}
-
 void ReleaseLibraries() {
   for (uintptr_t h : gLibraries.handles) NativeFreeLibrary(h);
-  ResetLibraries();
+  gLibraries = LibraryCache{};
 }
+
+namespace {
+const StateReset kLibraryReset(ResetStage::Services, ReleaseLibraries);
+}  // namespace
 
 uint8_t CallLibraryFunction() {
   uint8_t g;

@@ -23,9 +23,8 @@ struct LibraryCache {
 };
 extern LibraryCache gLibraries;
 
-// Empties the cache (start of a run).
-void ResetLibraries();
-// Frees every library still in the cache, in list order, and empties it.
+// Frees every library still in the cache, in list order, and empties it
+// (start of a run, shutdown).
 void ReleaseLibraries();
 
 // The name with ASCII letters a to z upper-cased.

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "expr/evaluator.h"
+#include "objects/item_list.h"
 #include "runtime/errors.h"
 #include "runtime/numeric.h"
+#include "runtime/reset_registry.h"
 #include "runtime/state.h"
 #include "runtime/storage.h"
 
@@ -235,9 +237,14 @@ void ResetObjects() {
   for (auto& m : gObjects.mainMenuTable) m.reset();
   for (auto& f : gObjects.fileStreamTable) f.reset();
   gObjects.picture = PictureTransfer{};
+  gTransferBuffer.fill(0);
   for (const FamilyDef& f : kFamilies)
     if (f.hooks->reset) f.hooks->reset();
 }
+
+namespace {
+const StateReset kObjectsReset(ResetStage::Instances, ResetObjects);
+}  // namespace
 
 ObjectInstance& ObjectAt(uint8_t type, int32_t index) {
   std::vector<std::unique_ptr<ObjectInstance>>& list = gObjects.registries[type].list;

@@ -146,8 +146,9 @@ struct ObjectState {
 };
 extern ObjectState gObjects;
 
-// Creates the registries and the families' own tables empty (start-up, and
-// fresh state for tests); releases every instance.
+// Creates the registries and the families' own tables empty (registered as
+// the objects' reset of InitRuntime); releases every instance and clears the
+// TransferBuffer.
 void ResetObjects();
 
 // The instance with that index in the type's list; an index outside the list

@@ -39,6 +39,7 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::InvalidOperation: return "EInvalidOperation";
     case ErrorKind::InvalidGraphic: return "EInvalidGraphic";
     case ErrorKind::Printer: return "EPrinter";
+    case ErrorKind::OutOfResources: return "EOutOfResources";
   }
   return "Exception";
 }
@@ -64,6 +65,9 @@ void RaiseStackOverflow() {
 }
 void RaiseOutOfMemory(const std::string& what) {
   throw RuntimeError(ErrorKind::OutOfMemory, "Out of memory: " + what);
+}
+void RaiseOutOfResources(const std::string& what) {
+  throw RuntimeError(ErrorKind::OutOfResources, "Out of system resources: " + what + " could not be made");
 }
 void RaiseUnsupported(const std::string& what) { throw RuntimeError(ErrorKind::Unsupported, what); }
 void RaiseFileNotOpenForOutput() { RaiseInOut(105, "File not open for output"); }

@@ -31,6 +31,7 @@ enum class ErrorKind : uint8_t {
   InvalidOperation, // an operation an object cannot do in its state
   InvalidGraphic,  // a picture that is not a valid image
   Printer,         // the printer refused a job or a selection
+  OutOfResources,  // the system could not make a window or a GDI object
 };
 
 // The class name the standard report shows for a kind ("EInOutError", ...).
@@ -62,6 +63,8 @@ class RuntimeError {
 [[noreturn]] void RaiseDamaged(const std::string& message);
 [[noreturn]] void RaiseStackOverflow();
 [[noreturn]] void RaiseOutOfMemory(const std::string& what);
+// "Out of system resources: " and what could not be made ("a window").
+[[noreturn]] void RaiseOutOfResources(const std::string& what);
 [[noreturn]] void RaiseUnsupported(const std::string& what);
 [[noreturn]] void RaiseError(ErrorKind kind, const std::string& message);
 

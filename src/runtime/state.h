@@ -1,6 +1,7 @@
 // The interpreter state: one global record grouping the code stream, the
 // pools, the call frames, the loop and branch stacks and the shared
-// registers. InitRuntime clears it; unit tests start from a fresh one.
+// registers. A record made with its defaults is the state a program starts
+// in; InitRuntime puts it and every subsystem's own state back to that.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,13 +28,15 @@ struct RefSlot {
 };
 
 struct Frames {
-  std::vector<double> numericArgs;      // NumericArgs: 11 doubles per frame
-  std::vector<std::string> stringArgs;  // StringArgs: 11 texts per frame
-  std::vector<RefSlot> refArgs;         // RefArgs: 11 references per frame
-  std::vector<int32_t> returnStack;     // ReturnStack: one position per frame
-  int32_t depth = 0;                    // FrameDepth
+  // NumericArgs, StringArgs, RefArgs: 11 slots per frame, 50 zero slots at start.
+  std::vector<double> numericArgs = std::vector<double>(kInitialSlots);
+  std::vector<std::string> stringArgs = std::vector<std::string>(kInitialSlots);
+  std::vector<RefSlot> refArgs = std::vector<RefSlot>(kInitialSlots);
+  std::vector<int32_t> returnStack;  // ReturnStack: one position per frame
+  int32_t depth = 0;                 // FrameDepth
   // Whole frames that all three argument buffers hold, and no more than the
-  // return stack's entries (kept by RecountFrameRoom whenever one grows).
+  // return stack's entries (kept by RecountFrameRoom whenever one grows; 0
+  // while the return stack is empty).
   int32_t room = 0;
   // ParamNumbers / ParamStrings, used from index 1.
   double paramNumbers[kVariadicMax + 1] = {};
@@ -95,9 +98,12 @@ struct Runtime {
 
 extern Runtime rt;
 
-// Creates and clears the runtime state (pools, frames, stacks, registers).
+// Gives the state of a new process: the record with its defaults and every
+// subsystem's registered reset (runtime/reset_registry.h), which first puts
+// away what an earlier run in this process left behind.
 void InitRuntime();
-// Releases what InitRuntime and the run created.
+// Releases what InitRuntime and the run created: the subsystems' registered
+// releases, then the code stream, the pools and the frame buffers.
 void ShutdownRuntime();
 
 }  // namespace tailrun

@@ -249,7 +249,9 @@ void TWinControl::CreateHandle() {
   HWND h = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y, p.width, p.height,
                            p.parent, p.id, GetModuleHandleA(nullptr), this);
   creating_ = false;
-  if (!h) return;
+  // The system refused the window (out of window or GDI handles): the
+  // control would go on without one.
+  if (!h) RaiseOutOfResources("a window");
   if (!p.ownClass) {
     SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     handle_ = h;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "runtime/errors.h"
 #include "toolkit/font_metrics.h"
 #include "toolkit/graphics.h"
 
@@ -97,6 +98,7 @@ HFONT TFont::Handle() {
   lf.lfPitchAndFamily = pitch_ == fpFixed ? FIXED_PITCH : pitch_ == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
   std::strncpy(lf.lfFaceName, name_.c_str(), LF_FACESIZE - 1);
   handle_ = CreateFontIndirectA(&lf);
+  if (!handle_) RaiseOutOfResources("a font");
   ownsHandle_ = true;
   return handle_;
 }
@@ -124,6 +126,16 @@ const int kRop2[16] = {R2_BLACK,       R2_WHITE,       R2_NOP,        R2_NOT,   
                        R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,   R2_NOTMERGEPEN,
                        R2_MASKPEN,     R2_NOTMASKPEN,  R2_XORPEN,     R2_NOTXORPEN};
 const int kPenStyle[7] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
+
+// A GDI object just made; null (the system has no handles left) raises the
+// out-of-resources error.
+template <typename Handle>
+Handle Made(Handle h, const char* what) {
+  if (!h) RaiseOutOfResources(what);
+  return h;
+}
+
+HDC NewMemoryDC() { return Made(CreateCompatibleDC(nullptr), "a memory device context"); }
 
 bool SamePen(const TPen& a, const TPen& b) { return a.Color == b.Color && a.Style == b.Style && a.Width == b.Width; }
 bool SameBrush(const TBrush& a, const TBrush& b) { return a.Color == b.Color && a.Style == b.Style; }
@@ -181,7 +193,7 @@ HDC TCanvas::Ready(uint8_t need) {
   if (!dc) return nullptr;
   if (need & kPen) {
     if (!pen_ || !SamePen(penMade_, Pen)) {
-      HPEN made = CreatePen(kPenStyle[Pen.Style % 7], Pen.Width, ColorToRGB(Pen.Color));
+      HPEN made = Made(CreatePen(kPenStyle[Pen.Style % 7], Pen.Width, ColorToRGB(Pen.Color)), "a pen");
       HGDIOBJ prev = SelectObject(dc, made);
       if (!penSelected_) oldPen_ = prev;
       if (pen_) DeleteObject(pen_);
@@ -196,9 +208,10 @@ HDC TCanvas::Ready(uint8_t need) {
   }
   if (need & kBrush) {
     if (!brush_ || !SameBrush(brushMade_, Brush)) {
-      HBRUSH made = Brush.Style == bsClear  ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
-                    : Brush.Style == bsSolid ? CreateSolidBrush(ColorToRGB(Brush.Color))
-                                             : CreateHatchBrush(Brush.Style - bsHorizontal, ColorToRGB(Brush.Color));
+      HBRUSH made = Made(Brush.Style == bsClear  ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
+                         : Brush.Style == bsSolid ? CreateSolidBrush(ColorToRGB(Brush.Color))
+                                                  : CreateHatchBrush(Brush.Style - bsHorizontal, ColorToRGB(Brush.Color)),
+                         "a brush");
       HGDIOBJ prev = SelectObject(dc, made);
       if (!brushSelected_) oldBrush_ = prev;
       if (brush_) DeleteObject(brush_);  // stock objects ignore this
@@ -321,7 +334,7 @@ class TBitmap::BitmapCanvas : public TCanvas {
 };
 
 TBitmap::TBitmap() {
-  memDC_ = CreateCompatibleDC(nullptr);
+  memDC_ = NewMemoryDC();
 }
 
 TBitmap::~TBitmap() {
@@ -348,8 +361,9 @@ void TBitmap::Make(int width, int height) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    made = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (made && bits) std::memset(bits, 0xFF, static_cast<size_t>(width) * height * 4);
+    // Pixels that cannot be made raise the error before the bitmap changes.
+    made = Made(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0), "a bitmap");
+    if (bits) std::memset(bits, 0xFF, static_cast<size_t>(width) * height * 4);
     madeBits = bits;
   }
   if (canvas_) canvas_->Reattach();
@@ -362,13 +376,12 @@ void TBitmap::Make(int width, int height) {
   // A size with one side 0 has no pixels but keeps the other side.
   width_ = made ? width : std::max(width, 0);
   height_ = made ? height : std::max(height, 0);
-  if (!made && width > 0 && height > 0) width_ = height_ = 0;  // could not be made
 }
 
 void TBitmap::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
   // Keep the old pixels: copy them through a second memory DC.
-  HDC keep = CreateCompatibleDC(nullptr);
+  HDC keep = NewMemoryDC();
   HBITMAP old = nullptr;
   int ow = width_, oh = height_;
   if (bitmap_) {
@@ -379,7 +392,17 @@ void TBitmap::SetSize(int width, int height) {
     old = bitmap_;
     bitmap_ = nullptr;
   }
-  Make(width, height);
+  try {
+    Make(width, height);
+  } catch (const RuntimeError&) {
+    // The new pixels could not be made: the old ones stay.
+    if (old) {
+      bitmap_ = old;
+      oldBitmap_ = SelectObject(memDC_, old);
+    }
+    DeleteDC(keep);
+    throw;
+  }
   if (old) {
     HGDIOBJ prev = SelectObject(keep, old);
     if (bitmap_) BitBlt(memDC_, 0, 0, std::min(ow, width_), std::min(oh, height_), keep, 0, 0, SRCCOPY);
@@ -399,7 +422,7 @@ void TBitmap::CopyFromHandle(HBITMAP source) {
   BITMAP info{};
   if (!source || !GetObjectA(source, sizeof info, &info)) return;
   Make(info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
-  HDC from = CreateCompatibleDC(nullptr);
+  HDC from = NewMemoryDC();
   HGDIOBJ prev = SelectObject(from, source);
   if (bitmap_) BitBlt(memDC_, 0, 0, width_, height_, from, 0, 0, SRCCOPY);
   SelectObject(from, prev);
