@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/automation.h"
 #include "runtime/errors.h"
 #include "toolkit/forms.h"
 #include "toolkit/rich_edits.h"
@@ -17,9 +18,12 @@ HWND ParkingWindow() {
   return window;
 }
 
+// At the first rich edit: the library, and OLE, through which the rich
+// edit copies to and pastes from the clipboard and takes dropped text.
 void LoadRichEditLibrary() {
   static HMODULE module = LoadLibraryA("riched20.dll");
   (void)module;
+  platform::AutomationStartup();
 }
 
 struct StreamCookie {
