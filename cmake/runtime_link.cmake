@@ -1,14 +1,14 @@
 # How the Windows runtime is linked and shipped.
 #
 # - At start the process maps only the DLLs every run needs (kernel32,
-#   msvcrt, advapi32). The other system DLLs are reached through delay-import
-#   libraries: each loads at the first call of one of its functions (user32
-#   at the first window or message box, ws2_32 at the first socket
-#   statement, ole32 at the first automation object, and so on). Loading
-#   them all at start cost a windowed program's start four times over under
-#   Wine. The check after the link refuses any other DLL in the import table.
-#   The slots of the delayed functions are ready only once the process's own
-#   start code has run: no constructor of a static object may call one.
+#   msvcrt, advapi32). The other system DLLs load at the first call of one of
+#   their functions (user32 at the first window or message box, ws2_32 at the
+#   first socket operation, ole32 at the first automation object, and so on):
+#   cmake/delay_imports.py writes an import slot and a stub for every function
+#   the runtime's libraries import from them (src/platform/delayed_imports.h).
+#   Loading them all at start cost a windowed program's start four times over
+#   under Wine. The check after the link refuses any other DLL in the import
+#   table.
 # - Every function has its own section, and the functions nothing reaches
 #   are dropped.
 # - The executable is shipped stripped; what the link wrote of symbols and
@@ -22,34 +22,36 @@ set(TAILRUN_DELAYED_DLLS
 # The DLLs that the process loads at start.
 set(TAILRUN_STARTUP_DLLS KERNEL32.dll msvcrt.dll ADVAPI32.dll)
 
-find_program(TAILRUN_DLLTOOL NAMES i686-w64-mingw32-dlltool dlltool REQUIRED)
 find_program(TAILRUN_NM NAMES i686-w64-mingw32-nm nm REQUIRED)
 find_program(TAILRUN_OBJCOPY NAMES i686-w64-mingw32-objcopy objcopy REQUIRED)
 
-# Makes the delay-import libraries (in the build's delay/ folder) and links
-# target through them; the ordinary import libraries follow for the data
-# exports, which a delay library cannot offer.
+# Links target with the delayed imports of what the libraries given import;
+# the ordinary import libraries follow for the data exports, which cannot be
+# delayed.
 function(tailrun_link_delayed target)
-  set(libs)
+  set(dlls)
   set(plain)
   foreach(entry ${TAILRUN_DELAYED_DLLS})
     string(REPLACE ":" ";" pair ${entry})
     list(GET pair 0 name)
     list(GET pair 1 dll)
     find_library(TAILRUN_IMPORT_LIB_${name} NAMES lib${name}.a REQUIRED)
-    set(out ${CMAKE_BINARY_DIR}/delay/lib${name}_delay.a)
-    add_custom_command(OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/delay
-      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/delay_import_lib.py ${TAILRUN_NM} ${TAILRUN_DLLTOOL}
-              ${TAILRUN_IMPORT_LIB_${name}} ${dll} ${out}
-      DEPENDS ${CMAKE_SOURCE_DIR}/cmake/delay_import_lib.py ${TAILRUN_IMPORT_LIB_${name}}
-      COMMENT "Delay-import library for ${dll}" VERBATIM)
-    list(APPEND libs ${out})
+    list(APPEND dlls ${TAILRUN_IMPORT_LIB_${name}}=${dll})
     list(APPEND plain ${name})
   endforeach()
-  add_custom_target(${target}_delay_libs DEPENDS ${libs})
-  add_dependencies(${target} ${target}_delay_libs)
-  target_link_libraries(${target} PRIVATE ${libs} delayimp ${plain})
+  set(generated ${CMAKE_BINARY_DIR}/delayed/${target}_delayed_imports.cpp)
+  set(archives)
+  foreach(lib ${ARGN})
+    list(APPEND archives $<TARGET_FILE:${lib}>)
+  endforeach()
+  add_custom_command(OUTPUT ${generated}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/delayed
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/delay_imports.py ${TAILRUN_NM} ${generated}
+            --libs ${archives} --dlls ${dlls}
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/delay_imports.py ${ARGN}
+    COMMENT "Delayed imports of ${target}" VERBATIM)
+  target_sources(${target} PRIVATE ${generated})
+  target_link_libraries(${target} PRIVATE ${plain})
 endfunction()
 
 # After the link: refuses a DLL loaded at start outside the list, keeps the
