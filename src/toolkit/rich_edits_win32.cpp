@@ -18,8 +18,9 @@ HWND ParkingWindow() {
   return window;
 }
 
-// At the first rich edit: the library, and OLE, through which the rich
-// edit copies to and pastes from the clipboard and takes dropped text.
+// At the first rich edit: the library, and OLE, which the system's rich edit
+// uses for dragged and dropped text, embedded objects and its clipboard
+// transfers (a runtime that opened OLE at start had it ready for them).
 void LoadRichEditLibrary() {
   static HMODULE module = LoadLibraryA("riched20.dll");
   (void)module;
