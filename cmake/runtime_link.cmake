@@ -69,13 +69,15 @@ function(tailrun_ship_stripped target)
     VERBATIM)
 endfunction()
 
-# The window toolkit, the window object families, the Windows platform seam
-# and the statement texts of the trace are compiled for size: their time goes
-# to the system's window and file calls, not to their own code. The
-# interpreter's core keeps the build type's optimisation.
+# The window toolkit, the window object families, the Windows services that
+# reach windows, OLE, sockets and the printer, and the statement texts of
+# the trace are compiled for size: their time goes to the system's calls,
+# not to their own code. The interpreter's core, the heap, the console and
+# the files keep the build type's optimisation.
 function(tailrun_compile_cold_for_size)
-  file(GLOB cold CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/toolkit/*.cpp ${CMAKE_SOURCE_DIR}/src/objects/*_win32.cpp
-       ${CMAKE_SOURCE_DIR}/src/platform/*_win32.cpp)
-  list(REMOVE_ITEM cold ${CMAKE_SOURCE_DIR}/src/platform/byte_copy_win32.cpp)
+  file(GLOB cold CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/toolkit/*.cpp ${CMAKE_SOURCE_DIR}/src/objects/*_win32.cpp)
+  foreach(name automation clipboard cursors desktop message_dialog printer sockets delayed_imports)
+    list(APPEND cold ${CMAKE_SOURCE_DIR}/src/platform/${name}_win32.cpp)
+  endforeach()
   set_property(SOURCE ${cold} ${TAILASM_DECODE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -Os)
 endfunction()
