@@ -5,7 +5,8 @@ calls through (__imp__NAME@N), which first holds the address of a small
 stub. The stub has tailrun_resolve_delayed (src/platform/delayed_imports.h)
 load the DLL, at the first call of any of its functions, put the function's
 address into the slot and return it, and jumps there; later calls go
-straight through the slot. Slots, stubs and names are ordinary data and
+straight through the slot (and a call through the stub's own address, taken
+before the first call, jumps to what the slot holds). Slots, stubs and names are ordinary data and
 code of the program, which the link keeps as it keeps the rest.
 
 usage: delay_imports.py NM OUTPUT.cpp --libs ARCHIVE... --dlls IMPORTLIB=DLL...
@@ -81,12 +82,17 @@ def assembly(dlls, imported, tool):
                       ".globl __imp__%s" % n,
                       "__imp__%s: .long %s" % (n, stub),
                       ".text",
+                      # A stub address taken before the first call (a window
+                      # procedure, say) finds the function in the slot later.
                       "%s:" % stub,
+                      "movl __imp__%s, %%eax" % n,
+                      "cmpl $%s, %%eax" % stub,
+                      "jne 1f",
                       "pushl $%s" % name,
                       "pushl $__imp__%s" % n,
                       "pushl $Ltailrun_dll_%d" % k,
                       "call _tailrun_resolve_delayed@12",
-                      "jmp *%eax"]
+                      "1: jmp *%eax"]
             if n in direct:
                 # A call by the function's own name goes through the slot.
                 lines += [".globl _%s" % n, "_%s:" % n, "jmp *__imp__%s" % n]

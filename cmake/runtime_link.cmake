@@ -6,9 +6,9 @@
 #   first socket operation, ole32 at the first automation object, and so on):
 #   cmake/delay_imports.py writes an import slot and a stub for every function
 #   the runtime's libraries import from them (src/platform/delayed_imports.h).
-#   Loading them all at start cost a windowed program's start four times over
-#   under Wine. The check after the link refuses any other DLL in the import
-#   table.
+#   Loading them all at start made an empty program's start five times an
+#   empty C program's under Wine. The check after the link refuses any other
+#   DLL in the import table.
 # - Every function has its own section, and the functions nothing reaches
 #   are dropped.
 # - The executable is shipped stripped; what the link wrote of symbols and
