@@ -15,6 +15,7 @@
 #include "platform/desktop.h"
 #include "runtime/numeric.h"
 #include "runtime/reset_registry.h"
+#include "runtime/startup.h"
 #include "runtime/state.h"
 
 namespace tailrun::ffi {
@@ -81,6 +82,7 @@ uintptr_t LookUpOrLoad(const std::string& upper) {
   int i = FindLibrary(upper);
   if (i >= 0) return gLibraries.handles[static_cast<size_t>(i)];
   if (gLibraries.names.size() >= kMaxListEntries) RaiseOutOfMemory("more libraries than a list holds");
+  ReadyForLibraries();
   uintptr_t h = NativeLoadLibrary(upper);
   gLibraries.names.push_back(upper);
   gLibraries.handles.push_back(h);

@@ -1,6 +1,6 @@
 #include "objects/picture_objects.h"
 
-#include <fstream>
+#include <cstdio>
 
 #include "exec/resources.h"
 #include "objects/form_family.h"
@@ -11,7 +11,11 @@
 namespace tailrun {
 
 namespace {
-bool Readable(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
+bool Readable(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
 }  // namespace
 
 void RaiseInvalidPicture(const std::string& what) { RaiseError(ErrorKind::InvalidGraphic, what + " is not valid"); }

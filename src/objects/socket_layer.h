@@ -38,7 +38,9 @@ struct SocketLayer {
 };
 extern SocketLayer gSocketLayer;
 
-// Start-up (Windows Sockets 1.1) and clean-up around the run.
+// Start-up (Windows Sockets 1.1: at the first operation that reaches the
+// system, or before the program's first library is loaded) and the clean-up
+// at the end of the run.
 void StartSocketLayer();
 void StopSocketLayer();
 

@@ -13,8 +13,9 @@ namespace tailrun::platform {
 // Whether this build can reach automation servers.
 bool AutomationAvailable();
 
-// Opens the COM library for the run and closes it again, releasing every
-// interface the run still holds first.
+// Opens the OLE library for the run (once; the first operation that needs it
+// opens it too) and closes it again, releasing every interface the run still
+// holds first. Closing a library that never opened does nothing.
 void AutomationStartup();
 void AutomationShutdown();
 

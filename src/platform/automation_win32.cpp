@@ -102,7 +102,9 @@ void Check(HRESULT hr) {
   if (FAILED(hr)) Fail(hr);
 }
 
+// OLE opens at the first operation that needs it.
 void RequireCom() {
+  if (!gComOpen) AutomationStartup();
   if (!gComOpen) Fail("The COM library is not open");
 }
 

@@ -19,7 +19,9 @@ struct SocketAddress {
 };
 static_assert(sizeof(SocketAddress) == 16);
 
-// Starts the socket layer (Windows Sockets version 1.1) and cleans it up.
+// Starts the socket layer (Windows Sockets version 1.1), once, and cleans
+// it up. Every other call starts the layer first when it has not started,
+// so that a program that uses no socket never loads it.
 void SocketsStartup();
 void SocketsCleanup();
 

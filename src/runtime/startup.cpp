@@ -35,6 +35,7 @@ void RunMainBlock() {
   }
   FinishTraceAndProfile();  // while the image is there to name the statements
   ShutdownRuntime();
+  // Each only where the run started it.
   StopSocketLayer();
   // After the objects: the interfaces they held are released first.
   platform::AutomationShutdown();
@@ -66,12 +67,15 @@ std::string ErrorReportText(const RuntimeError& error, uint32_t position) {
          " at code position " + pos;
 }
 
+void ReadyForLibraries() {
+  StartSocketLayer();
+  platform::AutomationStartup();
+}
+
 int RunProgramFile(const std::string& path) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
-    StartSocketLayer();
-    platform::AutomationStartup();
     if (!LoadProgramImage(path)) platform::ExitProcessNow(0);
     StartTraceAndProfile();
     RunMainBlock();
@@ -82,8 +86,6 @@ int RunImage(std::vector<uint8_t> image) {
   return Guarded([&] {
     ConsoleStart();
     InitRuntime();
-    StartSocketLayer();
-    platform::AutomationStartup();
     rt.code.Assign(std::move(image));
     IndexProgramImage();
     StartTraceAndProfile();

@@ -20,6 +20,13 @@ int RunProgramFile(const std::string& path);
 // reported as at the process entry. Returns the exit code.
 int RunImage(std::vector<uint8_t> image);
 
+// Starts what a program's library may expect of the process as it was when
+// both were started before the program ran: Windows Sockets and OLE (on
+// this thread, in its single-threaded apartment). The run starts each only
+// at its first use otherwise; the library calls call this before the
+// program's first library is loaded.
+void ReadyForLibraries();
+
 // The text of the standard report for an error at a code position.
 std::string ErrorReportText(const RuntimeError& error, uint32_t position);
 

@@ -74,10 +74,17 @@ TApplication& Application() {
   return *app;
 }
 
-TApplication::TApplication() {
+void InitCommonControlsOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
                                            ICC_COOL_CLASSES | ICC_DATE_CLASSES | ICC_USEREX_CLASSES};
   InitCommonControlsEx(&icc);
+}
+
+TApplication::TApplication() {
+  InitCommonControlsOnce();
   Title = platform::ApplicationTitle();
   HINSTANCE inst = GetModuleHandleA(nullptr);
   WNDCLASSEXA wc{};
@@ -391,10 +398,3 @@ void TScreen::SetCursor(int16_t number) { platform::SetScreenCursor(number); }
 HCURSOR TScreen::Cursors(int number) const { return reinterpret_cast<HCURSOR>(platform::CursorHandle(number)); }
 
 }  // namespace tailrun
-
-namespace {
-// The application exists from the start of the process: the common
-// controls are initialised and the window classes registered before the
-// program runs.
-[[maybe_unused]] const bool gApplicationStarted = (tailrun::Application(), true);
-}  // namespace

@@ -245,6 +245,7 @@ void TWinControl::CreateHandle() {
   if (handle_) return;
   if ((p.style & WS_CHILD) && !p.parent) return;  // a child needs its parent's window
   if (p.ownClass) EnsureClass(p.className, p.classStyle);
+  InitCommonControlsOnce();
   creating_ = true;
   HWND h = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y, p.width, p.height,
                            p.parent, p.id, GetModuleHandleA(nullptr), this);

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include "platform/automation.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/forms.h"
 
@@ -51,6 +52,8 @@ bool TOpenDialog::Execute() {
   ofn.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
   ofn.Flags = OptionFlags(Options);
   Application().CancelHint();
+  // The dialog's folder view takes dropped files through OLE.
+  platform::AutomationStartup();
   BOOL ok = IsSave() ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
   if (!ok) return false;
   Files.clear();

@@ -212,9 +212,13 @@ class TApplication : public TComponent {
   std::string hintShown_;
 };
 
-// The application object (made on first use; it initialises the common
-// controls and registers the toolkit's window classes).
+// The application object (made on first use: the first window, dialog,
+// message box, timer or message loop; it initialises the common controls
+// and registers the toolkit's window classes).
 TApplication& Application();
+// Registers the common controls' window classes, before the first window
+// is made (the application's, or a control's).
+void InitCommonControlsOnce();
 
 // The short part of a hint (before '|') and the long part (after it, or the
 // whole hint when it has no '|').

@@ -1,10 +1,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "platform/platform.h"
 #include "runtime/errors.h"
 #include "toolkit/font_metrics.h"
 #include "toolkit/graphics.h"
@@ -429,11 +429,22 @@ void TBitmap::CopyFromHandle(HBITMAP source) {
   DeleteDC(from);
 }
 
+namespace {
+// The whole content of a file; false when it cannot be opened.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(f);
+  return true;
+}
+}  // namespace
+
 bool TBitmap::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadFromMemory(bytes);
+  std::vector<uint8_t> bytes;
+  return ReadFileBytes(path, bytes) && LoadFromMemory(bytes);
 }
 
 bool TBitmap::LoadFromMemory(const std::vector<uint8_t>& bytes) {
@@ -457,11 +468,7 @@ bool TBitmap::LoadFromMemory(const std::vector<uint8_t>& bytes) {
 
 bool TBitmap::SaveToFile(const std::string& path) {
   if (!bitmap_) return false;
-  std::vector<uint8_t> bytes = SaveToMemory();
-  std::ofstream out(path, std::ios::binary);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return platform::WriteWholeFile(path, SaveToMemory()) == 0;
 }
 
 void TBitmap::Draw(TCanvas& canvas, const TRect& r) {
@@ -516,10 +523,8 @@ void TIcon::Assign(const TIcon& other) {
 }
 
 bool TIcon::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadFromMemory(bytes);
+  std::vector<uint8_t> bytes;
+  return ReadFileBytes(path, bytes) && LoadFromMemory(bytes);
 }
 
 bool TIcon::LoadFromMemory(const std::vector<uint8_t>& bytes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/automation.h"
 #include "runtime/errors.h"
 #include "toolkit/forms.h"
 #include "toolkit/rich_edits.h"
@@ -17,9 +18,13 @@ HWND ParkingWindow() {
   return window;
 }
 
+// At the first rich edit: the library, and OLE, which the system's rich edit
+// uses for dragged and dropped text, embedded objects and its clipboard
+// transfers (a runtime that opened OLE at start had it ready for them).
 void LoadRichEditLibrary() {
   static HMODULE module = LoadLibraryA("riched20.dll");
   (void)module;
+  platform::AutomationStartup();
 }
 
 struct StreamCookie {
