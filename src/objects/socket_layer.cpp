@@ -47,7 +47,10 @@ int32_t NewSocket(int32_t family, const SocketRecord& r) {
 }
 }  // namespace
 
+// A new run starts without the sockets of the run before: the socket layer
+// is cleaned up (every socket closed) and starts again at its next use.
 void SocketLayer::Reset() {
+  platform::SocketsCleanup();
   for (auto& entry : table) entry.reset();
   address = platform::SocketAddress{};
   lastHandle = -1;

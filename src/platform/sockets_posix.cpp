@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/sockets.h"
 
@@ -42,14 +44,30 @@ auto Retry(Call call) {
 }
 }  // namespace
 
+// The sockets the program has open: the clean-up closes them, as Windows
+// Sockets' clean-up closes every socket of the process.
+std::vector<int>& OpenSockets() {
+  static std::vector<int> open;
+  return open;
+}
+
+int32_t Opened(int s) {
+  if (s < 0) return -1;
+  OpenSockets().push_back(s);
+  return s;
+}
+
 void SocketsStartup() {}
-void SocketsCleanup() {}
+
+void SocketsCleanup() {
+  for (int s : OpenSockets()) ::close(s);
+  OpenSockets().clear();
+}
 
 int32_t SocketOpen(int32_t family, int32_t type, int32_t protocol) {
   int f = NativeFamily(family);
   if (f < 0) return -1;
-  int s = ::socket(f, type, protocol);
-  return s < 0 ? -1 : s;
+  return Opened(::socket(f, type, protocol));
 }
 
 int32_t SocketBind(int32_t socket, const SocketAddress& address) {
@@ -67,8 +85,7 @@ int32_t SocketBind(int32_t socket, const SocketAddress& address) {
 int32_t SocketListen(int32_t socket, int32_t backlog) { return ::listen(socket, backlog) == 0 ? 0 : -1; }
 
 int32_t SocketAccept(int32_t socket) {
-  int s = Retry([&] { return ::accept(socket, nullptr, nullptr); });
-  return s < 0 ? -1 : s;
+  return Opened(Retry([&] { return ::accept(socket, nullptr, nullptr); }));
 }
 
 int32_t SocketConnect(int32_t socket, const SocketAddress& address) {
@@ -93,7 +110,11 @@ int32_t SocketReceive(int32_t socket, char* data, int32_t size, bool peek) {
   return n < 0 ? -1 : static_cast<int32_t>(n);
 }
 
-int32_t SocketClose(int32_t socket) { return ::close(socket) == 0 ? 0 : -1; }
+int32_t SocketClose(int32_t socket) {
+  std::vector<int>& open = OpenSockets();
+  open.erase(std::remove(open.begin(), open.end(), socket), open.end());
+  return ::close(socket) == 0 ? 0 : -1;
+}
 
 int32_t SocketsReadable(const int32_t* sockets, int count) {
   pollfd fds[64];

@@ -48,10 +48,6 @@ const fs::path kPrograms = fs::path(__FILE__).parent_path().parent_path() / "pro
 // both kinds of process: Windows, standard input, arguments, environment,
 // a peer process or helper, a second program.
 const char* const kUnsupported[] = {".windows", ".stdin", ".args", ".env", ".peer", ".helper", ".then"};
-// The sockets a run leaves open outlive it in the host build: the host's
-// socket clean-up closes none (Windows Sockets' clean-up closes them all),
-// so a second run's listen on the same port fails.
-const char* const kLeavesSocketsOpen[] = {"sockets_self"};
 
 // The variables that make a started copy of this binary run one program.
 constexpr const char* kProgramVar = "TAILRUN_STATE_PROGRAM";  // index in the program list
@@ -143,7 +139,6 @@ std::vector<Program> LoadPrograms() {
     bool usable = true;
     for (const char* side : kUnsupported) usable = usable && !fs::exists(base.string() + side);
     std::string text = ReadFile(file);
-    for (const char* name : kLeavesSocketsOpen) usable = usable && base.filename() != name;
     if (!usable || EndsTheProcess(text)) continue;
     for (int n = 1; n <= 3; ++n) {
       const std::string mark = "@@PORT" + std::to_string(n) + "@@";
