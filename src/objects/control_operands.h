@@ -1,6 +1,6 @@
-// Operands of the control families: the container a Parent operand names,
-// the glyph a picture operand gives a button, and the window handle as a
-// number.
+// Operands of the control families: the glyph a picture operand gives a
+// button, and the window handle as a number. (The container a Parent
+// operand names is read in one place: objects/control_parent.h.)
 #pragma once
 #include <cstdint>
 
@@ -12,10 +12,6 @@
 #include "toolkit/graphics.h"
 
 namespace tailrun {
-
-// Reads an object operand naming a container (a form or a windowed
-// control); null for an object that cannot hold controls.
-TWinControl* ReadContainerOperand();
 
 // The glyph write of the buttons: one expression; a string loads that
 // bitmap file (an unreadable file is an I/O error), a number takes the
@@ -30,19 +26,4 @@ void TransferGlyph(TBitmap& glyph, uint8_t type, int32_t index);
 // The window handle of a control as the reader returns it (0 without one).
 double HandleNumber(const void* handle);
 
-namespace controls {
-
-// Reads an object operand that names the container a control goes into;
-// an object that cannot hold controls stops the program.
-inline TWinControl* ReadParentOperand() {
-  ObjectRef r = ReadObjectOperand();
-  if (r.type == kObjForm) return &FormOf(r.index);
-  auto* parent = dynamic_cast<TWinControl*>(&ObjectLookup(r.type, r.index));
-  if (!parent) RaiseDamaged(ObjectTypeName(r.type) + " cannot hold controls");
-  return parent;
-}
-
-inline double HandleNumber(HWND h) { return tailrun::HandleNumber(h); }
-
-}  // namespace controls
 }  // namespace tailrun

@@ -12,12 +12,6 @@
 
 namespace tailrun {
 
-TWinControl* ReadContainerOperand() {
-  ObjectRef r = ReadObjectOperand();
-  if (r.type == kObjForm) return &FormOf(r.index);
-  return dynamic_cast<TWinControl*>(&ObjectLookup(r.type, r.index));
-}
-
 void ReadGlyphOperand(TBitmap& glyph) {
   double n;
   std::string path;
