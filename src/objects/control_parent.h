@@ -27,7 +27,4 @@ int ControlClientHeight(TControl& c);
 void SetControlClientWidth(TControl& c, int width);
 void SetControlClientHeight(TControl& c, int height);
 
-// The index of a control in its type's list (found by its address), or -1.
-int32_t IndexInList(uint8_t type, const ObjectInstance* object);
-
 }  // namespace tailrun

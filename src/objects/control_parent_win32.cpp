@@ -35,11 +35,4 @@ int ControlClientHeight(TControl& c) {
 void SetControlClientWidth(TControl& c, int width) { c.SetWidth(width + c.Width() - ControlClientWidth(c)); }
 void SetControlClientHeight(TControl& c, int height) { c.SetHeight(height + c.Height() - ControlClientHeight(c)); }
 
-int32_t IndexInList(uint8_t type, const ObjectInstance* object) {
-  const auto& list = gObjects.registries[type].list;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == object) return static_cast<int32_t>(i);
-  return -1;
-}
-
 }  // namespace tailrun
