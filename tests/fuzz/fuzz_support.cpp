@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <malloc.h>
 #include <sanitizer/allocator_interface.h>
 #include <sys/resource.h>
 
@@ -239,6 +240,17 @@ constexpr size_t kMaxHeapBytes = size_t(384) << 20;
 
 int64_t gStepsDone = 0;
 size_t gHeapAtStart = 0;
+
+// Live heap: AddressSanitizer's count, or the C library's in the build
+// without sanitizers (coverage counts).
+size_t LiveHeap() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return __sanitizer_get_current_allocated_bytes();
+#endif
+#endif
+  return mallinfo2().uordblks;
+}
 }  // namespace
 
 int32_t gStepsLeft = 0;
@@ -248,7 +260,7 @@ void StepsUsedUp() {
   gStepsDone += kRound - gStepsLeft;
   if (gStepsDone >= kMaxSteps)
     RaiseOutOfMemory("the fuzzing budget of " + std::to_string(kMaxSteps) + " statements is used up");
-  size_t heap = __sanitizer_get_current_allocated_bytes();
+  size_t heap = LiveHeap();
   if (heap > gHeapAtStart + kMaxHeapBytes) {
     gPathDependentError = true;
     RaiseOutOfMemory("the fuzzing budget of heap is used up");
@@ -275,7 +287,7 @@ void BeginInput() {
   fuzzing::gStepsLeft = fuzzing::kRound;
   fuzzing::gStepsDone = 0;
   fuzzing::gPathDependentError = false;
-  fuzzing::gHeapAtStart = __sanitizer_get_current_allocated_bytes();
+  fuzzing::gHeapAtStart = fuzzing::LiveHeap();
 }
 
 }  // namespace tailrun::fuzz

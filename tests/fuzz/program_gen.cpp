@@ -36,7 +36,9 @@ struct Codes {
   int let, letElement, letParam, result, endSub, keyword;
   int kwDim, kwIf, kwGoto, kwFor, kwNext, kwCall, kwPrint, kwDoEvents, kwExitSub;
   int tokVar, tokLit, tokElem, tokParam, tokCall, tokBuiltin, endMark;
-  std::vector<int> treeOps;  // the operators the decoded trees build
+  std::vector<int> treeOps;  // the operators the decoded trees build, negation last
+  std::vector<int> compareOps, bitwiseOps;
+  int mulOp = -1, negateOp = -1;
   std::vector<const Row*> statementRows;  // every other row, walked from its layout
   Codes() {
     const Tables& t = GetTables();
@@ -65,6 +67,10 @@ struct Codes {
     for (std::string_view m : {"add", "sub", "mul", "div", "eq", "ne", "gt", "lt", "ge", "le", "and", "or", "xor",
                                "mod", "neg"})
       if (const tailasm::OperatorRow* op = t.OperatorByMnemonic(m)) treeOps.push_back(op->code);
+    for (std::string_view m : {"eq", "ne", "gt", "lt", "ge", "le"}) compareOps.push_back(t.OperatorByMnemonic(m)->code);
+    for (std::string_view m : {"and", "or", "xor"}) bitwiseOps.push_back(t.OperatorByMnemonic(m)->code);
+    mulOp = t.OperatorByMnemonic("mul")->code;
+    negateOp = t.negateOp;
     // Rows that end an activation or open a continuation block change the
     // shape of the code around them; the builder writes those itself.
     for (const auto* table : {&t.keywords, &t.statements})
@@ -254,7 +260,7 @@ class Builder : public tailasm::Walker {
   // A declared number mostly; sometimes one that is not (beyond the pool,
   // or negative).
   int VarNumber() {
-    if (in_.Pick(12)) return in_.Pick(kNumbers);
+    if (in_.Pick(24)) return in_.Pick(kNumbers);
     static const int kOthers[] = {kNumbers, 40, -1, 32767};
     return kOthers[in_.Pick(4)];
   }
@@ -372,7 +378,10 @@ class Builder : public tailasm::Walker {
         break;
       }
       case 3: case 4: case 5: AnyLiteral(); break;
-      case 6: case 7: Parameter(); break;
+      case 6: case 7:
+        if (inFunction_ || in_.Pick(8) == 0) Parameter();
+        else AnyLiteral();
+        break;
       case 8: Element(); break;
       default: Literal(Number()); break;
     }
@@ -440,7 +449,7 @@ class Builder : public tailasm::Walker {
   void Statement(int depth) {
     const Codes& c = C();
     const bool nest = depth < kMaxBlockDepth && !Full();
-    switch (in_.Pick(22)) {
+    switch (in_.Pick(26)) {
       case 0: case 1: case 2: case 3: {
         E8(c.let);
         const int type = in_.Pick(8) ? NumericType() : AnyType();
@@ -498,10 +507,10 @@ class Builder : public tailasm::Walker {
         const size_t body = out_.size();
         // One let as the body often: the decoded form runs such a loop on
         // its own.
-        if (in_.Pick(2)) {
-          Statement(kMaxBlockDepth);
-        } else {
-          Block(depth);
+        switch (in_.Pick(3)) {
+          case 0: PureLet(); break;
+          case 1: Statement(kMaxBlockDepth); break;
+          default: Block(depth); break;
         }
         Keyword(c.kwNext);
         const size_t back = out_.size();
@@ -553,17 +562,103 @@ class Builder : public tailasm::Walker {
         }
         break;
       }
-      default: {
-        // A let whose value is a tree over the scalars read in place.
+      case 19: case 20: case 21: case 22: {
+        // A let whose value is a tree over operands of every kind.
         E8(c.let);
-        E8(in_.Pick(2) ? 7 : 3);
-        E16(in_.Pick(kNumbers));
-        Value(kMaxExprDepth - 3);
-        Value(kMaxExprDepth - 3);
-        E8(c.treeOps[static_cast<size_t>(in_.Pick(static_cast<int>(c.treeOps.size()) - 1))]);
+        static const int kTypes[] = {7, 3, 5, 7, 3, 1, 2, 4, 6};
+        const int type = kTypes[in_.Pick(9)];
+        E8(type);
+        E16(in_.Pick(16) ? in_.Pick(kNumbers) : VarNumber());
+        const bool whole = (type == 3 || type == 5) && in_.Pick(3) == 0;
+        TreeOperand(0);
+        TreeOperand(0);
+        E8(whole ? c.bitwiseOps[static_cast<size_t>(in_.Pick(3))] : TreeOp());
         E8(c.endMark);
         break;
       }
+      default: {
+        // A condition that compares two such operands.
+        if (!nest) return Print();
+        Keyword(c.kwIf);
+        TreeOperand(0);
+        TreeOperand(0);
+        E8(c.compareOps[static_cast<size_t>(in_.Pick(6))]);
+        E8(c.endMark);
+        const size_t j = out_.size();
+        E32(0);
+        Block(depth);
+        LandHere(j);
+        break;
+      }
+    }
+  }
+
+  // A let of a scalar or of an element with lone 32-bit scalar subscripts
+  // whose value is a tree without calls.
+  void PureLet() {
+    const Codes& c = C();
+    if (in_.Pick(3) == 0) {
+      E8(c.letElement);
+      E8(NumericType());
+      const int array = in_.Pick(kArrays);
+      E16(array);
+      E8(array + 1);
+      for (int s = 0; s <= array; ++s) {
+        Variable(3, in_.Pick(kNumbers));
+        E8(c.endMark);
+      }
+    } else {
+      E8(c.let);
+      static const int kTypes[] = {7, 3, 5};
+      E8(kTypes[in_.Pick(3)]);
+      E16(in_.Pick(kNumbers));
+    }
+    TreeOperand(1);
+    TreeOperand(1);
+    E8(TreeOp());
+    E8(c.endMark);
+  }
+
+  int TreeOp() { return C().treeOps[static_cast<size_t>(in_.Pick(static_cast<int>(C().treeOps.size()) - 1))]; }
+
+  // An operand of the kinds a decoded tree tells apart: a double or 32-bit
+  // scalar, a constant, a parameter, either scalar times a constant, or a
+  // subtree (another operator, a scalar of another type, a negation).
+  void TreeOperand(int depth) {
+    const Codes& c = C();
+    const int number = in_.Pick(32) ? in_.Pick(kNumbers) : VarNumber();
+    switch (in_.Pick(depth < 3 ? 8 : 6)) {
+      case 0: Variable(7, number); break;
+      case 1: Variable(3, number); break;
+      case 2: Literal(Number()); break;
+      case 3: {
+        // Outside a function there is no frame: a parameter there is the
+        // error, now and then.
+        if (!inFunction_ && in_.Pick(8)) return Literal(Number());
+        E8(c.tokParam);
+        static const int kKinds[] = {7, 3, 5, 6};
+        E8(kKinds[in_.Pick(4)]);
+        E8(in_.Pick(12) ? in_.Pick(4) : 10);
+        break;
+      }
+      case 4: case 5:
+        Variable(in_.Pick(2) ? 7 : 3, number);
+        Literal(Number());
+        E8(c.mulOp);
+        break;
+      case 6:
+        TreeOperand(depth + 1);
+        TreeOperand(depth + 1);
+        E8(TreeOp());
+        break;
+      default:
+        if (in_.Pick(2)) {
+          Variable(NumericType(), number);
+        } else {
+          TreeOperand(depth + 1);
+          E8(c.negateOp);
+        }
+        break;
     }
   }
 
