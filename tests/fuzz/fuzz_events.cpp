@@ -8,9 +8,11 @@
 // another.
 //
 // After every event the interrupted code must be where it was: the same
-// code position, FrameDepth, statement start, return stack, loop stack and
-// gosub depth; and at the top level the guard flags that a dispatcher sets
-// around a handler (MouseGuard, MeasureBusy) must be clear again.
+// code position, FrameDepth, statement start and return stack (its loops
+// and local jumps are the program's: a handler that ends normally may leave
+// its own open or close the interrupted code's, as a called subroutine
+// may); and at the top level the guard flags that a dispatcher sets around
+// a handler (MouseGuard, MeasureBusy) must be clear again.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -77,18 +79,14 @@ struct Snapshot {
   uint32_t pos, statementStart;
   int32_t depth;
   std::vector<int32_t> returns;  // the return stack's entries up to FrameDepth (its buffer only grows)
-  size_t loops;
-  int32_t gosubs;
   static Snapshot Take() {
     const auto& rs = rt.frames.returnStack;
     const size_t n = std::min(rs.size(), static_cast<size_t>(std::max(rt.frames.depth + 1, 0)));
-    return {rt.code.pos, rt.statementStart, rt.frames.depth, std::vector<int32_t>(rs.begin(), rs.begin() + n),
-            rt.forStack.size(), rt.gosubDepth};
+    return {rt.code.pos, rt.statementStart, rt.frames.depth, std::vector<int32_t>(rs.begin(), rs.begin() + n)};
   }
   bool operator==(const Snapshot&) const = default;
   void Print(const char* label) const {
-    std::fprintf(stderr, "%s: position %u, statement %u, FrameDepth %d, loops %zu, gosubs %d, returns", label, pos,
-                 statementStart, depth, loops, gosubs);
+    std::fprintf(stderr, "%s: position %u, statement %u, FrameDepth %d, returns", label, pos, statementStart, depth);
     for (int32_t r : returns) std::fprintf(stderr, " %d", r);
     std::fprintf(stderr, "\n");
   }
@@ -207,7 +205,7 @@ bool FireOne() {
   if (!(after == before)) {
     before.Print("before");
     after.Print("after");
-    Fail("the interrupted code's position, frames or stacks were not put back", kind);
+    Fail("the interrupted code's position or frames were not put back", kind);
   }
   if (gScript.depth == 0 && (MouseGuard || MeasureBusy)) Fail("a guard flag stayed set after its handler", kind);
   return true;
