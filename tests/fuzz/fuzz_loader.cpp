@@ -39,12 +39,17 @@ void Append32(std::vector<uint8_t>& f, uint32_t v) {
   Put32(f, f.size() - 4, v);
 }
 
-constexpr size_t kPe = 64, kOptional = kPe + 24, kSections = kOptional + 224, kRuntimeEnd = 1024;
+constexpr size_t kPe = 64, kOptional = kPe + 24, kRuntimeEnd = 1024;
 
-// The runtime's part of the file: DOS and PE headers, one section (or
-// none) that ends at kRuntimeEnd, 16 data directories. True when the input
+// The runtime's part of the file: DOS and PE headers (PE32, or PE32+ when
+// wide), one section (or none) that ends at kRuntimeEnd or, with symbols,
+// a symbol and string table that end there, 16 data directories. Returns
+// the position of the security directory, and in `intact` whether the input
 // damaged none of it.
-bool RuntimePart(Choices& in, bool section, std::vector<uint8_t>& f) {
+size_t RuntimePart(Choices& in, bool section, std::vector<uint8_t>& f, bool& intact) {
+  const bool wide = in.Pick(4) == 0, symbols = in.Pick(4) == 0;
+  const size_t dirs = wide ? 112 : 96, optionalSize = dirs + 16 * 8, sections = kOptional + optionalSize;
+  const size_t sectionEnd = symbols ? kRuntimeEnd - 64 : kRuntimeEnd;
   f.assign(kRuntimeEnd, 0);
   f[0] = 'M';
   f[1] = 'Z';
@@ -52,15 +57,22 @@ bool RuntimePart(Choices& in, bool section, std::vector<uint8_t>& f) {
   std::memcpy(&f[kPe], "PE\0\0", 4);
   Put16(f, kPe + 4, 0x14c);
   Put16(f, kPe + 6, section ? 1 : 0);
-  Put16(f, kPe + 20, 224);  // optional header size
-  Put16(f, kOptional, 0x10b);
-  Put32(f, kOptional + 92, 16);  // data directories
-  std::memcpy(&f[kSections], ".text", 5);
-  Put32(f, kSections + 16, kRuntimeEnd - 512);  // raw size
-  Put32(f, kSections + 20, 512);                // raw position
-  if (in.Pick(8) != 0) return true;
-  for (int i = in.Pick(4); i >= 0; --i) f[static_cast<size_t>(in.Pick(static_cast<int>(kSections + 40)))] = in.Byte();
-  return false;
+  if (symbols) {
+    // Two symbols of 18 bytes, then the string table, its size first.
+    Put32(f, kPe + 12, static_cast<uint32_t>(sectionEnd));
+    Put32(f, kPe + 16, 2);
+    Put32(f, sectionEnd + 36, static_cast<uint32_t>(kRuntimeEnd - sectionEnd - 36));
+  }
+  Put16(f, kPe + 20, static_cast<uint32_t>(optionalSize));
+  Put16(f, kOptional, wide ? 0x20b : 0x10b);
+  Put32(f, kOptional + dirs - 4, 16);  // data directories
+  std::memcpy(&f[sections], ".text", 5);
+  Put32(f, sections + 16, static_cast<uint32_t>(sectionEnd - 512));  // raw size
+  Put32(f, sections + 20, 512);                                      // raw position
+  intact = in.Pick(8) != 0;
+  if (!intact)
+    for (int i = in.Pick(4); i >= 0; --i) f[static_cast<size_t>(in.Pick(static_cast<int>(sections + 40)))] = in.Byte();
+  return kOptional + dirs + 4 * 8;
 }
 
 std::string FilePath() {
@@ -82,7 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int form = in.Pick(8);  // 0..3 unsigned, 4..5 signed, 6 signed without sections, 7 damaged tail
   const bool signedFile = form >= 4 && form <= 6;
   std::vector<uint8_t> file;
-  const bool header = RuntimePart(in, form != 6, file);
+  bool header = false;
+  const size_t security = RuntimePart(in, form != 6, file, header);
+  // Now and then the path is no file: a folder, or nothing at all.
+  const int place = in.Pick(32);
   const int damage = form == 7 ? in.Pick(5) : -1;
   const uint32_t wrongLength = in.Byte() * 0x01010101u;
   const size_t certificate = 8 + 8 * static_cast<size_t>(in.Pick(32));
@@ -100,14 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.insert(file.end(), pad, damage == 1 && pad > 0 ? 0x5a : 0);
     const size_t table = file.size();
     file.insert(file.end(), certificate, 0x30);
-    Put32(file, kOptional + 96 + 4 * 8, static_cast<uint32_t>(table));
-    Put32(file, kOptional + 96 + 4 * 8 + 4, static_cast<uint32_t>(certificate - (damage == 2 ? 8 : 0)));
+    Put32(file, security, static_cast<uint32_t>(table));
+    Put32(file, security + 4, static_cast<uint32_t>(certificate - (damage == 2 ? 8 : 0)));
   }
   if (damage == 3) file.resize(file.size() - std::min<size_t>(file.size(), 1 + wrongLength % 1100));
   if (damage == 4) file.resize(wrongLength % 4);
 
-  const std::string path = FilePath();
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+  std::string path = FilePath();
+  if (place == 0) {
+    path = "/tmp";
+  } else if (place == 1) {
+    path += ".missing";
+  } else if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
   } else {
@@ -116,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Without sections a signed file's runtime end is not known, and the four
   // bytes before the table must be a length: an empty image there reads as
   // an unsigned file.
-  const bool exact = header && damage < 0 && !(form == 6 && image.empty());
+  const bool exact = header && damage < 0 && place > 1 && !(form == 6 && image.empty());
   std::vector<uint8_t> read;
   bool found = false;
   try {

@@ -100,7 +100,7 @@ class Builder : public tailasm::Walker {
   GeneratedProgram Build() {
     GeneratedProgram g;
     const int functions = in_.Pick(4);
-    for (int f = 0; f < functions; ++f) Function(g);
+    for (int f = 0; f < functions; ++f) Function();
     Data();
     Declarations();
     const int n = 1 + in_.Pick(12);
@@ -652,7 +652,20 @@ class Builder : public tailasm::Walker {
         E8(TreeOp());
         break;
       default:
-        if (in_.Pick(2)) {
+        if (!subs_.empty() && in_.Pick(3) == 0) {
+          // A function with numeric arguments and a number for its result:
+          // a node of the tree.
+          E8(c.tokCall);
+          E8(in_.Pick(2) ? 7 : 3);
+          const int n = in_.Pick(3);
+          E8(n);
+          Addr();
+          for (int k = 0; k < n; ++k) {
+            E8(in_.Pick(2) ? 7 : 3);
+            TreeOperand(depth + 1);
+            E8(c.endMark);
+          }
+        } else if (in_.Pick(2)) {
           Variable(NumericType(), number);
         } else {
           TreeOperand(depth + 1);
@@ -663,13 +676,13 @@ class Builder : public tailasm::Walker {
   }
 
   // A subroutine block: its statements, a result, its end.
-  void Function(GeneratedProgram&) {
+  void Function() {
     E8(10);
     const size_t length = out_.size();
     E32(0);
     subs_.push_back(static_cast<uint32_t>(length));
     inFunction_ = true;
-    const int n = in_.Pick(6);
+    const int n = in_.Pick(10);
     for (int i = 0; i < n && !Full() && !in_.Empty(); ++i) Statement(1);
     E8(C().result);
     Expression(0);
