@@ -219,6 +219,10 @@ class Builder : public tailasm::Walker {
   std::vector<uint8_t> out_;
   std::vector<uint32_t> subs_;
   std::vector<int> repeat_;
+  struct Counter {
+    int type, number;
+  };
+  std::vector<Counter> counters_;  // of the loops around the statement being built
 
   bool Full() const { return out_.size() > kSoftSize; }
   void E8(int v) { out_.push_back(static_cast<uint8_t>(v)); }
@@ -491,8 +495,9 @@ class Builder : public tailasm::Walker {
         Keyword(c.kwFor);
         E8(1);
         const int type = in_.Pick(4) ? (in_.Pick(3) ? 3 : 7) : NumericType();
+        const int counter = in_.Pick(10) ? in_.Pick(kNumbers) : VarNumber();
         E8(type);
-        E16(in_.Pick(10) ? in_.Pick(kNumbers) : VarNumber());
+        E16(counter);
         static const double kStarts[] = {0, 1, 5, -2, 0.5};
         static const double kEnds[] = {3, 0, 10, 1, -3};
         static const double kSteps[] = {1, 1, -1, 2, 0.5, 0};
@@ -506,12 +511,15 @@ class Builder : public tailasm::Walker {
         E32(0);
         const size_t body = out_.size();
         // One let as the body often: the decoded form runs such a loop on
-        // its own.
+        // its own. The body reads its counter often, so that its
+        // conditions go both ways.
+        counters_.push_back({type, counter});
         switch (in_.Pick(3)) {
           case 0: PureLet(); break;
           case 1: Statement(kMaxBlockDepth); break;
           default: Block(depth); break;
         }
+        counters_.pop_back();
         Keyword(c.kwNext);
         const size_t back = out_.size();
         E32(static_cast<uint32_t>(static_cast<int64_t>(body) - static_cast<int64_t>(back + 4)));
@@ -604,7 +612,9 @@ class Builder : public tailasm::Walker {
       E16(array);
       E8(array + 1);
       for (int s = 0; s <= array; ++s) {
-        Variable(3, in_.Pick(kNumbers));
+        // The loop's own 32-bit counter, where it has one, often.
+        const bool byCounter = !counters_.empty() && counters_.back().type == 3 && in_.Pick(2);
+        Variable(3, byCounter ? counters_.back().number : in_.Pick(kNumbers));
         E8(c.endMark);
       }
     } else {
@@ -627,6 +637,10 @@ class Builder : public tailasm::Walker {
   void TreeOperand(int depth) {
     const Codes& c = C();
     const int number = in_.Pick(32) ? in_.Pick(kNumbers) : VarNumber();
+    if (!counters_.empty() && in_.Pick(4) == 0) {
+      const Counter& k = counters_[static_cast<size_t>(in_.Pick(static_cast<int>(counters_.size())))];
+      return Variable(k.type, k.number);
+    }
     switch (in_.Pick(depth < 3 ? 8 : 6)) {
       case 0: Variable(7, number); break;
       case 1: Variable(3, number); break;
