@@ -27,9 +27,10 @@ void Capture(const char* data, size_t size);
 // target sets it: the events target fires its synthetic events there.
 extern void (*gPumpMessages)();
 
-// File streams open files in a scratch folder (a new empty one at every
-// BeginInput), by the last part of the name the program gives, up to a few
-// MiB written in all; unset (the default), no file ever opens.
+// File streams open files in a scratch folder (one folder per process under
+// /tmp, emptied at every BeginInput), by the last part of the name the
+// program gives, up to a few MiB written in all; unset (the default), no
+// file ever opens.
 void UseScratchFolder(bool on);
 // The platform's file-stream calls in the fuzz build.
 intptr_t ScratchOpen(const std::string& name, bool create, int access);
