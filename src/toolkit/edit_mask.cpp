@@ -128,6 +128,9 @@ size_t EditMask::NextInput(size_t pos) const {
 }
 
 size_t EditMask::PreviousInput(size_t pos) const {
+  // A position past the mask (a caret after a longer text) looks back from
+  // the mask's end.
+  if (pos > cells_.size()) pos = cells_.size();
   while (pos > 0) {
     --pos;
     if (cells_[pos].kind != Kind::Literal) return pos;

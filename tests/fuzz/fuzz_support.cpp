@@ -1,5 +1,6 @@
 // The platform seam of the fuzz targets. Nothing an image does may leave the
-// process: no files or directories are touched, nothing is written to the
+// process: no files or directories are touched (but for the scratch folder
+// of the file-stream target), nothing is written to the
 // standard channels, the environment stays as it is, sleeps return at once,
 // the clock is a counter (so that runs repeat exactly), no socket is ever
 // made or looked up, and the end statement unwinds to the harness instead of
@@ -7,11 +8,18 @@
 #include "fuzz_support.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <malloc.h>
 #include <sanitizer/allocator_interface.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/file_handles.h"
@@ -51,6 +59,96 @@ void Capture(const char* data, size_t size) {
   if (gCaptured.size() < kMaxCapture) gCaptured.append(data, std::min(size, kMaxCapture - gCaptured.size()));
 }
 
+void (*gPumpMessages)() = nullptr;
+
+// The scratch folder of the file streams.
+namespace {
+bool gScratch = false;
+std::string gScratchDir;
+std::set<int> gScratchFiles;  // descriptors open now
+int64_t gScratchWritten = 0;
+// Bytes written per input, and the farthest position a stream may seek to.
+constexpr int64_t kMaxScratchBytes = int64_t(8) << 20;
+constexpr int64_t kMaxScratchOffset = int64_t(64) << 20;
+
+// The file in the scratch folder for a name: its last part, letters,
+// digits, dots, dashes and underscores only.
+std::string ScratchPath(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\:");
+  std::string clean;
+  for (char c : name.substr(slash == std::string::npos ? 0 : slash + 1))
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-') clean += c;
+  if (clean.find_first_not_of('.') == std::string::npos) clean = "unnamed";
+  if (clean.size() > 64) clean.resize(64);
+  return gScratchDir + "/" + clean;
+}
+
+bool IsScratchFile(platform::FileHandle h) { return h >= 0 && h <= INT32_MAX && gScratchFiles.count(static_cast<int>(h)); }
+
+// Every file closed and removed: each input starts with an empty folder.
+void ClearScratchFolder() {
+  for (int fd : gScratchFiles) ::close(fd);
+  gScratchFiles.clear();
+  gScratchWritten = 0;
+  if (DIR* dir = ::opendir(gScratchDir.c_str())) {
+    while (const dirent* e = ::readdir(dir))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        ::unlink((gScratchDir + "/" + e->d_name).c_str());
+    ::closedir(dir);
+  }
+}
+}  // namespace
+
+void UseScratchFolder(bool on) {
+  gScratch = on;
+  if (on && gScratchDir.empty()) {
+    char dir[] = "/tmp/tailrun-fuzz-XXXXXX";
+    if (::mkdtemp(dir)) gScratchDir = dir;
+    else gScratch = false;
+  }
+}
+
+platform::FileHandle ScratchOpen(const std::string& name, bool create, int access) {
+  if (!gScratch) return platform::kNoFile;
+  const int flags = create ? O_RDWR | O_CREAT | O_TRUNC : access == 1 ? O_WRONLY : access == 2 ? O_RDWR : O_RDONLY;
+  const int fd = ::open(ScratchPath(name).c_str(), flags | O_CLOEXEC, 0600);
+  if (fd < 0) return platform::kNoFile;
+  gScratchFiles.insert(fd);
+  return fd;
+}
+
+int64_t ScratchRead(platform::FileHandle h, void* to, int64_t n) {
+  if (!IsScratchFile(h) || n < 0) return -1;
+  const ssize_t r = ::read(static_cast<int>(h), to, static_cast<size_t>(n));
+  return r < 0 ? -1 : r;
+}
+
+int64_t ScratchWrite(platform::FileHandle h, const void* from, int64_t n) {
+  if (!IsScratchFile(h) || n < 0 || gScratchWritten + n > kMaxScratchBytes) return -1;
+  const ssize_t r = ::write(static_cast<int>(h), from, static_cast<size_t>(n));
+  if (r < 0) return -1;
+  gScratchWritten += r;
+  return r;
+}
+
+int64_t ScratchSeek(platform::FileHandle h, int64_t offset, int origin) {
+  if (!IsScratchFile(h)) return -1;
+  const int fd = static_cast<int>(h);
+  const off_t here = ::lseek(fd, 0, SEEK_CUR), end = ::lseek(fd, 0, SEEK_END);
+  ::lseek(fd, here, SEEK_SET);
+  const int64_t base = origin == 1 ? here : origin == 2 ? end : 0;
+  if (here < 0 || end < 0 || offset > kMaxScratchOffset || offset < -kMaxScratchOffset) return -1;
+  const int64_t to = base + offset;
+  if (to < 0 || to > kMaxScratchOffset) return -1;
+  return ::lseek(fd, static_cast<off_t>(to), SEEK_SET);
+}
+
+void ScratchClose(platform::FileHandle h) {
+  if (!IsScratchFile(h)) return;
+  ::close(static_cast<int>(h));
+  gScratchFiles.erase(static_cast<int>(h));
+}
+
 }  // namespace tailrun::fuzz
 
 namespace tailrun::platform {
@@ -82,7 +180,9 @@ bool RemoveFile(const std::string&) { return false; }
 bool RenameFile(const std::string&, const std::string&) { return false; }
 int WriteWholeFile(const std::string&, const std::vector<uint8_t>&) { return 0; }
 bool SetEnvironment(const std::string&, const std::string&) { return true; }
-void ProcessPendingMessages() {}
+void ProcessPendingMessages() {
+  if (fuzz::gPumpMessages) fuzz::gPumpMessages();
+}
 void SleepMilliseconds(uint32_t) {}
 
 uint32_t gTicks = 0;
@@ -90,13 +190,14 @@ uint32_t TickCount() { return gTicks += 16; }
 uint32_t SystemTickMilliseconds() { return gTicks += 16; }
 LocalDateTime LocalNow() { return LocalDateTime{2024, 2, 29, 23, 59, 58}; }
 
-// File streams never open a file; raw addresses are never read or written.
-FileHandle StreamFileCreate(const std::string&) { return kNoFile; }
-FileHandle StreamFileOpen(const std::string&, int) { return kNoFile; }
-int64_t StreamFileRead(FileHandle, void*, int64_t) { return -1; }
-int64_t StreamFileWrite(FileHandle, const void*, int64_t) { return -1; }
-int64_t StreamFileSeek(FileHandle, int64_t, int) { return -1; }
-void StreamFileClose(FileHandle) {}
+// File streams: no file opens unless a target asked for the scratch
+// folder (fuzz::UseScratchFolder). Raw addresses are never read or written.
+FileHandle StreamFileCreate(const std::string& path) { return fuzz::ScratchOpen(path, true, 2); }
+FileHandle StreamFileOpen(const std::string& path, int access) { return fuzz::ScratchOpen(path, false, access); }
+int64_t StreamFileRead(FileHandle h, void* to, int64_t n) { return fuzz::ScratchRead(h, to, n); }
+int64_t StreamFileWrite(FileHandle h, const void* from, int64_t n) { return fuzz::ScratchWrite(h, from, n); }
+int64_t StreamFileSeek(FileHandle h, int64_t offset, int origin) { return fuzz::ScratchSeek(h, offset, origin); }
+void StreamFileClose(FileHandle h) { fuzz::ScratchClose(h); }
 bool CopyFromAddress(void*, uintptr_t, size_t) { return false; }
 bool CopyToAddress(uintptr_t, const void*, size_t) { return false; }
 uintptr_t ModuleInstance() { return 0x400000; }
@@ -139,6 +240,17 @@ constexpr size_t kMaxHeapBytes = size_t(384) << 20;
 
 int64_t gStepsDone = 0;
 size_t gHeapAtStart = 0;
+
+// Live heap: AddressSanitizer's count, or the C library's in the build
+// without sanitizers (coverage counts).
+size_t LiveHeap() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return __sanitizer_get_current_allocated_bytes();
+#endif
+#endif
+  return mallinfo2().uordblks;
+}
 }  // namespace
 
 int32_t gStepsLeft = 0;
@@ -148,7 +260,7 @@ void StepsUsedUp() {
   gStepsDone += kRound - gStepsLeft;
   if (gStepsDone >= kMaxSteps)
     RaiseOutOfMemory("the fuzzing budget of " + std::to_string(kMaxSteps) + " statements is used up");
-  size_t heap = __sanitizer_get_current_allocated_bytes();
+  size_t heap = LiveHeap();
   if (heap > gHeapAtStart + kMaxHeapBytes) {
     gPathDependentError = true;
     RaiseOutOfMemory("the fuzzing budget of heap is used up");
@@ -171,10 +283,11 @@ void BeginInput() {
   char here;
   platform::gStackLimit = reinterpret_cast<uintptr_t>(&here) - room / 2;
   platform::gTicks = 0;
+  if (gScratch) ClearScratchFolder();
   fuzzing::gStepsLeft = fuzzing::kRound;
   fuzzing::gStepsDone = 0;
   fuzzing::gPathDependentError = false;
-  fuzzing::gHeapAtStart = __sanitizer_get_current_allocated_bytes();
+  fuzzing::gHeapAtStart = fuzzing::LiveHeap();
 }
 
 }  // namespace tailrun::fuzz

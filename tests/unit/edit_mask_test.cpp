@@ -60,6 +60,9 @@ TEST(EditMask, TextWithAndWithoutLiterals) {
   EXPECT_EQ(plain.PreviousInput(3), 1u);
   EXPECT_EQ(plain.PreviousInput(0), std::string::npos);
   EXPECT_EQ(plain.NextInput(5), 5u);
+  // A caret past the mask (after a longer text) looks back from its end.
+  EXPECT_EQ(plain.PreviousInput(9), 4u);
+  EXPECT_EQ(EditMask("").PreviousInput(1), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// Fuzz target: loading the image from a finished executable, as at start-up.
+// The input chooses the image (a generated program or raw bytes) and the
+// file around it: a small PE whose sections end where the image starts,
+// the image, its length, and then, when signed, padding and a certificate
+// table that the security directory records; or a damaged variant (a wrong
+// length, a header, directory or padding that does not fit, no image at
+// all). The file is written, read back with ReadImageFromFile as the
+// process entry reads it (a well-formed file must give exactly the image),
+// and then run by RunProgramFile.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "program_gen.h"
+#include "runtime/errors.h"
+#include "runtime/image_loader.h"
+#include "runtime/startup.h"
+
+namespace {
+
+using tailrun::fuzz::Choices;
+
+void Put16(std::vector<uint8_t>& f, size_t at, uint32_t v) {
+  f[at] = static_cast<uint8_t>(v);
+  f[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void Append32(std::vector<uint8_t>& f, uint32_t v) {
+  f.resize(f.size() + 4);
+  Put32(f, f.size() - 4, v);
+}
+
+constexpr size_t kPe = 64, kOptional = kPe + 24, kRuntimeEnd = 1024;
+
+// The runtime's part of the file: DOS and PE headers (PE32, or PE32+ when
+// wide), one section (or none) that ends at kRuntimeEnd or, with symbols,
+// a symbol and string table that end there, 16 data directories. Returns
+// the position of the security directory, and in `intact` whether the input
+// damaged none of it.
+size_t RuntimePart(Choices& in, bool section, std::vector<uint8_t>& f, bool& intact) {
+  const bool wide = in.Pick(4) == 0, symbols = in.Pick(4) == 0;
+  const size_t dirs = wide ? 112 : 96, optionalSize = dirs + 16 * 8, sections = kOptional + optionalSize;
+  const size_t sectionEnd = symbols ? kRuntimeEnd - 64 : kRuntimeEnd;
+  f.assign(kRuntimeEnd, 0);
+  f[0] = 'M';
+  f[1] = 'Z';
+  Put32(f, 0x3c, kPe);
+  std::memcpy(&f[kPe], "PE\0\0", 4);
+  Put16(f, kPe + 4, 0x14c);
+  Put16(f, kPe + 6, section ? 1 : 0);
+  if (symbols) {
+    // Two symbols of 18 bytes, then the string table, its size first.
+    Put32(f, kPe + 12, static_cast<uint32_t>(sectionEnd));
+    Put32(f, kPe + 16, 2);
+    Put32(f, sectionEnd + 36, static_cast<uint32_t>(kRuntimeEnd - sectionEnd - 36));
+  }
+  Put16(f, kPe + 20, static_cast<uint32_t>(optionalSize));
+  Put16(f, kOptional, wide ? 0x20b : 0x10b);
+  Put32(f, kOptional + dirs - 4, 16);  // data directories
+  std::memcpy(&f[sections], ".text", 5);
+  Put32(f, sections + 16, static_cast<uint32_t>(sectionEnd - 512));  // raw size
+  Put32(f, sections + 20, 512);                                      // raw position
+  intact = in.Pick(8) != 0;
+  if (!intact)
+    for (int i = in.Pick(4); i >= 0; --i) f[static_cast<size_t>(in.Pick(static_cast<int>(sections + 40)))] = in.Byte();
+  return kOptional + dirs + 4 * 8;
+}
+
+std::string FilePath() {
+  static const std::string path = "/tmp/tailrun-fuzz-loader-" + std::to_string(::getpid()) + ".exe";
+  return path;
+}
+
+[[noreturn]] void Fail(const char* what, size_t expected, size_t got) {
+  std::fprintf(stderr, "loader: %s (image of %zu bytes, read %zu)\n", what, expected, got);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tailrun::fuzz::BeginInput();
+  Choices in(data, size);
+  // The shape of the file first, then the image from the rest.
+  const int form = in.Pick(8);  // 0..3 unsigned, 4..5 signed, 6 signed without sections, 7 damaged tail
+  const bool signedFile = form >= 4 && form <= 6;
+  std::vector<uint8_t> file;
+  bool header = false;
+  const size_t security = RuntimePart(in, form != 6, file, header);
+  // Now and then the path is no file: a folder, or nothing at all.
+  const int place = in.Pick(32);
+  const int damage = form == 7 ? in.Pick(5) : -1;
+  const uint32_t wrongLength = in.Byte() * 0x01010101u;
+  const size_t certificate = 8 + 8 * static_cast<size_t>(in.Pick(32));
+  const bool generated = in.Pick(2);
+  std::vector<uint8_t> image;
+  if (generated) image = tailrun::fuzz::GenerateProgram(in).image;
+  else image.assign(in.Rest(), in.Rest() + in.RestSize());
+
+  file.insert(file.end(), image.begin(), image.end());
+  Append32(file, damage == 0 ? wrongLength : static_cast<uint32_t>(image.size()));
+  if (signedFile || damage == 1 || damage == 2) {
+    // The signing tool pads to a multiple of 8 with zero bytes (a damaged
+    // file: with another byte), then appends the certificate table.
+    const size_t pad = form == 6 ? 0 : (8 - file.size() % 8) % 8;
+    file.insert(file.end(), pad, damage == 1 && pad > 0 ? 0x5a : 0);
+    const size_t table = file.size();
+    file.insert(file.end(), certificate, 0x30);
+    Put32(file, security, static_cast<uint32_t>(table));
+    Put32(file, security + 4, static_cast<uint32_t>(certificate - (damage == 2 ? 8 : 0)));
+  }
+  if (damage == 3) file.resize(file.size() - std::min<size_t>(file.size(), 1 + wrongLength % 1100));
+  if (damage == 4) file.resize(wrongLength % 4);
+
+  std::string path = FilePath();
+  if (place == 0) {
+    path = "/tmp";
+  } else if (place == 1) {
+    path += ".missing";
+  } else if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+  } else {
+    return 0;
+  }
+  // Without sections a signed file's runtime end is not known, and the four
+  // bytes before the table must be a length: an empty image there reads as
+  // an unsigned file.
+  const bool exact = header && damage < 0 && place > 1 && !(form == 6 && image.empty());
+  std::vector<uint8_t> read;
+  bool found = false;
+  try {
+    found = tailrun::ReadImageFromFile(path, read);
+  } catch (const tailrun::RuntimeError&) {
+    if (exact) Fail("a well-formed file did not load", image.size(), 0);
+  }
+  if (exact) {
+    if (found != !image.empty()) Fail("a well-formed file loaded as having no image, or the other way round", image.size(), read.size());
+    if (found && read != image) Fail("the image read is not the image written", image.size(), read.size());
+  }
+  try {
+    tailrun::RunProgramFile(path);
+  } catch (const tailrun::fuzz::ProcessExit&) {
+  }
+  return 0;
+}
