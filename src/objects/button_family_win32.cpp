@@ -12,7 +12,6 @@
 #include "objects/font_family.h"
 #include "objects/object_model.h"
 #include "runtime/errors.h"
-#include "runtime/numeric.h"
 #include "runtime/state.h"
 #include "toolkit/buttons.h"
 
@@ -72,7 +71,7 @@ void ButtonWriteStartMove(const SelectorCall& c) {
   ButtonAt(c.index).StartMove();
 }
 
-void ButtonWriteModalResult(const SelectorCall& c) { ButtonAt(c.index).ModalResult = Trunc32(ArgNumber()); }
+void ButtonWriteModalResult(const SelectorCall& c) { ButtonAt(c.index).ModalResult = ArgRounded(); }
 
 // A standard kind makes the button a cancel or default button too.
 void ButtonWriteKind(const SelectorCall& c) {

@@ -28,6 +28,7 @@ class TBitBtn : public TWinControl {
   // Call after changing Glyph's pixels.
   void GlyphChanged() { Invalidate(); }
   int NumGlyphs() const { return numGlyphs_; }
+  // 1 to 4 images; another count keeps the number (the button repaints).
   void SetNumGlyphs(int n);
   TButtonLayout Layout() const { return layout_; }
   void SetLayout(TButtonLayout l);

@@ -110,7 +110,7 @@ void TBitBtn::CreateParams(TCreateParams& p) {
 }
 
 void TBitBtn::SetNumGlyphs(int n) {
-  numGlyphs_ = std::clamp(n, 1, 4);
+  if (n >= 1 && n <= 4) numGlyphs_ = n;
   Invalidate();
 }
 void TBitBtn::SetLayout(TButtonLayout l) {
