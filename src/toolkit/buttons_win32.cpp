@@ -270,6 +270,10 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 LRESULT TBitBtn::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  // The second press of a double click is a press like the first: the
+  // system's owner-drawn button would only report it as a double click, and
+  // the click it makes would be lost.
+  if (msg == WM_LBUTTONDBLCLK) msg = WM_LBUTTONDOWN;
   switch (msg) {
     case kReflectBase + WM_COMMAND:
       if (HIWORD(wp) == BN_CLICKED) Click();
