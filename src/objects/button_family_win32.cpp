@@ -52,14 +52,15 @@ void ButtonWriteStartMove(const SelectorCall& c) {
 
 void ButtonWriteModalResult(const SelectorCall& c) { ButtonAt(c.index).ModalResult = ArgRounded(); }
 
-// A standard kind makes the button a cancel or default button too.
+// A standard kind decides Cancel and Default too (read back 1 or 0).
 void ButtonWriteKind(const SelectorCall& c) {
   TBitBtns& b = ButtonAt(c.index);
   const int32_t v = ArgRounded();
   if (v < bkCustom || v > bkAll) return;
   b.SetKind(static_cast<TBitBtnKind>(v));
-  b.cancelByte = b.Cancel ? 1 : b.cancelByte;
-  b.defaultByte = b.Default() ? 1 : b.defaultByte;
+  if (v == bkCustom) return;
+  b.cancelByte = b.Cancel ? 1 : 0;
+  b.defaultByte = b.Default() ? 1 : 0;
 }
 
 void ButtonWriteSpacing(const SelectorCall& c) { ButtonAt(c.index).SetSpacing(ArgRounded()); }

@@ -35,7 +35,8 @@ class TBitBtn : public TWinControl {
   int Spacing() const { return spacing_; }
   void SetSpacing(int s);
   TBitBtnKind Kind() const { return kind_; }
-  // A standard kind sets its caption, glyph and modal result.
+  // A standard kind sets its caption, glyph and modal result, and whether
+  // Enter (OK, Yes) or Escape (Cancel) clicks the button.
   void SetKind(TBitBtnKind k);
   TModalResult ModalResult = mrNone;
   bool Default() const { return default_; }

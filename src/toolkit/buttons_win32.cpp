@@ -138,8 +138,10 @@ void TBitBtn::SetKind(TBitBtnKind k) {
     ModalResult = kKinds[k].result;
     DrawKindGlyph(Glyph, k);
     numGlyphs_ = 1;
-    if (k == bkCancel) Cancel = true;
-    if (k == bkOK || k == bkYes) default_ = true;
+    // The kind's own keys: a button that was OK and is now Cancel is no
+    // longer clicked by Enter.
+    Cancel = k == bkCancel;
+    default_ = k == bkOK || k == bkYes;
   }
   Invalidate();
 }
