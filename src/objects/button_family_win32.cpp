@@ -3,17 +3,10 @@
 #include <memory>
 
 #include "events/dispatchers.h"
-#include "exec/resources.h"
 #include "expr/evaluator.h"
-#include "objects/canvas_bridge.h"
-#include "objects/canvas_ops.h"
 #include "objects/control_operands.h"
 #include "objects/control_selectors.h"
-#include "objects/font_family.h"
 #include "objects/object_model.h"
-#include "runtime/errors.h"
-#include "runtime/numeric.h"
-#include "runtime/state.h"
 #include "toolkit/buttons.h"
 
 namespace tailrun {
@@ -48,21 +41,6 @@ std::unique_ptr<ObjectInstance> CreateButton(int32_t index) {
 
 TFont* FontOfButton(int32_t index) { return &ButtonAt(index).Font; }
 
-// The glyph takes the picture the transfer registers select.
-void AssignGlyph(TBitBtns& b) {
-  TGraphic* picture = nullptr;
-  uint8_t type = PictureSourceTypeNow();
-  if (type == kObjBitmap || type == kObjImage) picture = PictureOfSource(type, PictureSourceIndexNow());
-  if (!picture) picture = &TransferBitmapObject();
-  if (auto* bitmap = dynamic_cast<TBitmap*>(picture)) {
-    if (bitmap != &b.Glyph) b.Glyph.Assign(*bitmap);
-  } else {
-    b.Glyph.SetSize(picture->Width(), picture->Height());
-    if (!picture->Empty()) picture->Draw(b.Glyph.Canvas(), TRect{0, 0, picture->Width(), picture->Height()});
-  }
-  b.GlyphChanged();
-}
-
 }  // namespace
 
 extern const ObjectFamilyHooks kButtonHooks{.create = CreateButton, .fontOf = FontOfButton};
@@ -72,16 +50,17 @@ void ButtonWriteStartMove(const SelectorCall& c) {
   ButtonAt(c.index).StartMove();
 }
 
-void ButtonWriteModalResult(const SelectorCall& c) { ButtonAt(c.index).ModalResult = Trunc32(ArgNumber()); }
+void ButtonWriteModalResult(const SelectorCall& c) { ButtonAt(c.index).ModalResult = ArgRounded(); }
 
-// A standard kind makes the button a cancel or default button too.
+// A standard kind decides Cancel and Default too (read back 1 or 0).
 void ButtonWriteKind(const SelectorCall& c) {
   TBitBtns& b = ButtonAt(c.index);
   const int32_t v = ArgRounded();
   if (v < bkCustom || v > bkAll) return;
   b.SetKind(static_cast<TBitBtnKind>(v));
-  b.cancelByte = b.Cancel ? 1 : b.cancelByte;
-  b.defaultByte = b.Default() ? 1 : b.defaultByte;
+  if (v == bkCustom) return;
+  b.cancelByte = b.Cancel ? 1 : 0;
+  b.defaultByte = b.Default() ? 1 : 0;
 }
 
 void ButtonWriteSpacing(const SelectorCall& c) { ButtonAt(c.index).SetSpacing(ArgRounded()); }
@@ -97,21 +76,13 @@ void ButtonWriteNumGlyphs(const SelectorCall& c) { ButtonAt(c.index).SetNumGlyph
 // picture the transfer registers select.
 void ButtonWriteGlyph(const SelectorCall& c) {
   TBitBtns& b = ButtonAt(c.index);
-  double n;
-  std::string path;
-  if (ExpressionEvaluator(n, path) == 1) {
-    if (!b.Glyph.LoadFromFile(path)) RaiseInOut(2, "Cannot open file \"" + path + "\"");
-    b.GlyphChanged();
-  } else {
-    AssignGlyph(b);
-  }
+  ReadGlyphOperand(b.Glyph);
+  b.GlyphChanged();
 }
 
 void ButtonWriteGlyphResource(const SelectorCall& c) {
   TBitBtns& b = ButtonAt(c.index);
-  const uint8_t number = rt.code.U8();
-  std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));  // the position stays
-  b.Glyph.LoadFromMemory(bytes);
+  ReadGlyphResource(b.Glyph);
   b.GlyphChanged();
 }
 
@@ -136,9 +107,7 @@ void ButtonReadNumGlyphs(const SelectorCall& c, Eval& e) { e.PushNum(ButtonAt(c.
 
 // The glyph goes into the transfer registers; the read gives 0.
 void ButtonReadGlyph(const SelectorCall& c, Eval& e) {
-  gObjects.picture.pictureSourceType = kObjButton;
-  gObjects.picture.pictureSourceIndex = static_cast<int16_t>(c.index);
-  SetTransferBitmap(ButtonAt(c.index).Glyph, true);
+  TransferGlyph(ButtonAt(c.index).Glyph, c.type, c.index);
   e.PushNum(0);
 }
 

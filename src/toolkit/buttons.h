@@ -28,13 +28,15 @@ class TBitBtn : public TWinControl {
   // Call after changing Glyph's pixels.
   void GlyphChanged() { Invalidate(); }
   int NumGlyphs() const { return numGlyphs_; }
+  // 1 to 4 images; another count keeps the number (the button repaints).
   void SetNumGlyphs(int n);
   TButtonLayout Layout() const { return layout_; }
   void SetLayout(TButtonLayout l);
   int Spacing() const { return spacing_; }
   void SetSpacing(int s);
   TBitBtnKind Kind() const { return kind_; }
-  // A standard kind sets its caption, glyph and modal result.
+  // A standard kind sets its caption, glyph and modal result, and whether
+  // Enter (OK, Yes) or Escape (Cancel) clicks the button.
   void SetKind(TBitBtnKind k);
   TModalResult ModalResult = mrNone;
   bool Default() const { return default_; }

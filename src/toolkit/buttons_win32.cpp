@@ -110,7 +110,7 @@ void TBitBtn::CreateParams(TCreateParams& p) {
 }
 
 void TBitBtn::SetNumGlyphs(int n) {
-  numGlyphs_ = std::clamp(n, 1, 4);
+  if (n >= 1 && n <= 4) numGlyphs_ = n;
   Invalidate();
 }
 void TBitBtn::SetLayout(TButtonLayout l) {
@@ -138,8 +138,10 @@ void TBitBtn::SetKind(TBitBtnKind k) {
     ModalResult = kKinds[k].result;
     DrawKindGlyph(Glyph, k);
     numGlyphs_ = 1;
-    if (k == bkCancel) Cancel = true;
-    if (k == bkOK || k == bkYes) default_ = true;
+    // The kind's own keys: a button that was OK and is now Cancel is no
+    // longer clicked by Enter.
+    Cancel = k == bkCancel;
+    default_ = k == bkOK || k == bkYes;
   }
   Invalidate();
 }
@@ -270,6 +272,10 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 LRESULT TBitBtn::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  // The second press of a double click is a press like the first: the
+  // system's owner-drawn button would only report it as a double click, and
+  // the click it makes would be lost.
+  if (msg == WM_LBUTTONDBLCLK) msg = WM_LBUTTONDOWN;
   switch (msg) {
     case kReflectBase + WM_COMMAND:
       if (HIWORD(wp) == BN_CLICKED) Click();

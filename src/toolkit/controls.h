@@ -169,7 +169,9 @@ class TWinControl : public TControl {
   const std::vector<TControl*>& Controls() const { return controls_; }
   // The child whose window this is (or null).
   TWinControl* FindChild(HWND window) const;
-  // The topmost visible windowless child at a client point (or null).
+  // The topmost visible and enabled windowless child at a client point (or
+  // null): like a disabled window, a disabled windowless control takes no
+  // mouse input, which goes to the control beneath.
   TControl* ControlAtPos(POINT p) const;
   int TabOrder() const;
   void SetTabOrder(int order);

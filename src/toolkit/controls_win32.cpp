@@ -401,7 +401,7 @@ TWinControl* TWinControl::FindChild(HWND window) const {
 TControl* TWinControl::ControlAtPos(POINT p) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     TControl* c = *it;
-    if (c->IsWindowed() || !c->visible_) continue;
+    if (c->IsWindowed() || !c->visible_ || !c->enabled_) continue;
     if (p.x >= c->left_ && p.x < c->left_ + c->width_ && p.y >= c->top_ && p.y < c->top_ + c->height_ &&
         c->HitTest(p.x - c->left_, p.y - c->top_))
       return c;
