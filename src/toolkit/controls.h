@@ -169,8 +169,10 @@ class TWinControl : public TControl {
   const std::vector<TControl*>& Controls() const { return controls_; }
   // The child whose window this is (or null).
   TWinControl* FindChild(HWND window) const;
-  // The topmost visible windowless child at a client point (or null).
-  TControl* ControlAtPos(POINT p) const;
+  // The topmost visible windowless child at a client point (or null). A
+  // disabled one takes no mouse input: its clicks go to this control; only
+  // the hint asks for it.
+  TControl* ControlAtPos(POINT p, bool allowDisabled = false) const;
   int TabOrder() const;
   void SetTabOrder(int order);
   bool TabStop = false;
