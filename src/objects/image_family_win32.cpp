@@ -51,6 +51,12 @@ void Drawn(const SelectorCall& c, Op op) {
   im.Changed();
 }
 
+// A rounded Boolean operand, its byte kept for the read-back.
+bool KeptRoundedBoolean(uint8_t& byte) {
+  byte = ArgRoundedBoolean();
+  return byte != 0;
+}
+
 double Handle32(const void* p) { return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))); }
 
 }  // namespace
@@ -59,25 +65,21 @@ extern const ObjectFamilyHooks kImageHooks{.create = CreateImage, .fontOf = Canv
 
 void ImageWriteAutoSize(const SelectorCall& c) {
   TImages& im = ImageAt(c.index);
-  im.autoSizeByte = ArgRoundedBoolean();
-  im.SetAutoSize(im.autoSizeByte != 0);
+  im.SetAutoSize(KeptRoundedBoolean(im.autoSizeByte));
 }
 void ImageWriteCenter(const SelectorCall& c) {
   TImages& im = ImageAt(c.index);
-  im.centerByte = ArgRoundedBoolean();
-  im.SetCenter(im.centerByte != 0);
+  im.SetCenter(KeptRoundedBoolean(im.centerByte));
 }
 void ImageWriteStretch(const SelectorCall& c) {
   TImages& im = ImageAt(c.index);
-  im.stretchByte = ArgRoundedBoolean();
-  im.SetStretch(im.stretchByte != 0);
+  im.SetStretch(KeptRoundedBoolean(im.stretchByte));
 }
 void ImageWriteTransparent(const SelectorCall& c) { ImageAt(c.index).SetTransparent(ArgRounded() != 0); }
 // Kept as the byte written: the low 8 bits of the rounded value.
 void ImageWriteIncrementalDisplay(const SelectorCall& c) {
   TImages& im = ImageAt(c.index);
-  im.incrementalByte = ArgRoundedBoolean();
-  im.IncrementalDisplay = im.incrementalByte != 0;
+  im.IncrementalDisplay = KeptRoundedBoolean(im.incrementalByte);
 }
 
 // A string loads the icon file; a number copies the transfer icon.
