@@ -22,7 +22,7 @@ TFont* FontOfGauge(int32_t index) { return &GaugeAt(index).Font; }
 
 extern const ObjectFamilyHooks kGaugeHooks{.create = CreateGauge, .fontOf = FontOfGauge};
 
-// An ordinal outside the kinds leaves the kind as it was.
+// An ordinal outside an enumeration leaves the property as it was.
 void GaugeWriteKind(const SelectorCall& c) {
   const int32_t k = ArgRounded();
   if (k >= gkText && k <= gkNeedle) GaugeAt(c.index).SetKind(static_cast<TGaugeKind>(k));
@@ -33,8 +33,10 @@ void GaugeWriteProgress(const SelectorCall& c) { GaugeAt(c.index).SetProgress(Ar
 void GaugeWriteBackColor(const SelectorCall& c) { GaugeAt(c.index).SetBackColor(ArgRounded()); }
 void GaugeWriteForeColor(const SelectorCall& c) { GaugeAt(c.index).SetForeColor(ArgRounded()); }
 void GaugeWriteShowText(const SelectorCall& c) { GaugeAt(c.index).SetShowText(ArgNonzeroBoolean()); }
-// 0 draws no border; any other value a single line.
-void GaugeWriteBorderStyle(const SelectorCall& c) { GaugeAt(c.index).SetBorderStyle(ArgRounded() == 0 ? gbNone : gbSingle); }
+void GaugeWriteBorderStyle(const SelectorCall& c) {
+  const int32_t b = ArgRounded();
+  if (b >= gbNone && b <= gbSingle) GaugeAt(c.index).SetBorderStyle(static_cast<TGaugeBorderStyle>(b));
+}
 
 void GaugeReadKind(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).Kind()); }
 void GaugeReadMinValue(const SelectorCall& c, Eval& e) { e.PushNum(GaugeAt(c.index).MinValue()); }

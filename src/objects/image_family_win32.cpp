@@ -18,7 +18,11 @@ namespace tailrun {
 
 namespace {
 
-class TImages : public ControlWrapper<TImage> {};
+class TImages : public ControlWrapper<TImage> {
+ public:
+  // The rounded Booleans as written, read back while the property is on.
+  uint8_t autoSizeByte = 0, centerByte = 0, stretchByte = 0, incrementalByte = 0;
+};
 
 TImages& ImageAt(int32_t index) { return InstanceAt<TImages>(kObjImage, index); }
 
@@ -47,18 +51,35 @@ void Drawn(const SelectorCall& c, Op op) {
   im.Changed();
 }
 
+// A rounded Boolean operand, its byte kept for the read-back.
+bool KeptRoundedBoolean(uint8_t& byte) {
+  byte = ArgRoundedBoolean();
+  return byte != 0;
+}
+
 double Handle32(const void* p) { return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))); }
 
 }  // namespace
 
 extern const ObjectFamilyHooks kImageHooks{.create = CreateImage, .fontOf = CanvasFontOf};
 
-void ImageWriteAutoSize(const SelectorCall& c) { ImageAt(c.index).SetAutoSize(ArgRoundedBoolean() != 0); }
-void ImageWriteCenter(const SelectorCall& c) { ImageAt(c.index).SetCenter(ArgRoundedBoolean() != 0); }
-void ImageWriteStretch(const SelectorCall& c) { ImageAt(c.index).SetStretch(ArgRoundedBoolean() != 0); }
+void ImageWriteAutoSize(const SelectorCall& c) {
+  TImages& im = ImageAt(c.index);
+  im.SetAutoSize(KeptRoundedBoolean(im.autoSizeByte));
+}
+void ImageWriteCenter(const SelectorCall& c) {
+  TImages& im = ImageAt(c.index);
+  im.SetCenter(KeptRoundedBoolean(im.centerByte));
+}
+void ImageWriteStretch(const SelectorCall& c) {
+  TImages& im = ImageAt(c.index);
+  im.SetStretch(KeptRoundedBoolean(im.stretchByte));
+}
 void ImageWriteTransparent(const SelectorCall& c) { ImageAt(c.index).SetTransparent(ArgRounded() != 0); }
+// Kept as the byte written: the low 8 bits of the rounded value.
 void ImageWriteIncrementalDisplay(const SelectorCall& c) {
-  ImageAt(c.index).IncrementalDisplay = (ArgRounded() & 0xFF) != 0;
+  TImages& im = ImageAt(c.index);
+  im.IncrementalDisplay = KeptRoundedBoolean(im.incrementalByte);
 }
 
 // A string loads the icon file; a number copies the transfer icon.
@@ -117,15 +138,28 @@ void ImageWriteRotate(const SelectorCall& c) {
   TImages& im = ImageAt(c.index);
   Drawn(c, [&](TCanvas& canvas) { CanvasRotate(canvas, im.Width(), im.Height()); });
 }
+// TextHeight and TextWidth only read: a write evaluates the text and
+// discards it.
+void ImageWriteTextMeasure(const SelectorCall&) { ArgText(); }
 void ImageWriteCopyMode(const SelectorCall& c) { CanvasSetCopyMode(ImageAt(c.index).Canvas()); }
 void ImageWriteCanvasFont(const SelectorCall& c) { CanvasSetFont(ImageAt(c.index).BitmapCanvas()); }
 
-void ImageReadAutoSize(const SelectorCall& c, Eval& e) { e.PushNum(ImageAt(c.index).AutoSize() ? 1 : 0); }
-void ImageReadCenter(const SelectorCall& c, Eval& e) { e.PushNum(ImageAt(c.index).Center() ? 1 : 0); }
-void ImageReadStretch(const SelectorCall& c, Eval& e) { e.PushNum(ImageAt(c.index).Stretch() ? 1 : 0); }
+void ImageReadAutoSize(const SelectorCall& c, Eval& e) {
+  TImages& im = ImageAt(c.index);
+  e.PushNum(RoundedBooleanRead(im.AutoSize(), im.autoSizeByte));
+}
+void ImageReadCenter(const SelectorCall& c, Eval& e) {
+  TImages& im = ImageAt(c.index);
+  e.PushNum(RoundedBooleanRead(im.Center(), im.centerByte));
+}
+void ImageReadStretch(const SelectorCall& c, Eval& e) {
+  TImages& im = ImageAt(c.index);
+  e.PushNum(RoundedBooleanRead(im.Stretch(), im.stretchByte));
+}
 void ImageReadTransparent(const SelectorCall& c, Eval& e) { e.PushNum(ImageAt(c.index).Transparent() ? 1 : 0); }
 void ImageReadIncrementalDisplay(const SelectorCall& c, Eval& e) {
-  e.PushNum(ImageAt(c.index).IncrementalDisplay ? 1 : 0);
+  TImages& im = ImageAt(c.index);
+  e.PushNum(RoundedBooleanRead(im.IncrementalDisplay, im.incrementalByte));
 }
 
 // The icon goes into the transfer icon; the read gives 0.

@@ -28,8 +28,10 @@ std::unique_ptr<ObjectInstance> CreateScrollBar(int32_t index) {
 
 extern const ObjectFamilyHooks kScrollBarHooks{.create = CreateScrollBar};
 
+// An ordinal outside the kinds leaves the kind as it was.
 void ScrollBarWriteKind(const SelectorCall& c) {
-  ScrollBarAt(c.index).SetKind(ArgRounded() == 1 ? sbVertical : sbHorizontal);
+  const int32_t k = ArgRounded();
+  if (k >= sbHorizontal && k <= sbVertical) ScrollBarAt(c.index).SetKind(static_cast<TScrollBarKind>(k));
 }
 void ScrollBarWriteLargeChange(const SelectorCall& c) {
   ScrollBarAt(c.index).LargeChange = static_cast<uint16_t>(ArgRounded());

@@ -39,8 +39,10 @@ void TrackBarWriteMin(const SelectorCall& c) { TrackAt(c.index).SetMin(ArgRounde
 void TrackBarWritePosition(const SelectorCall& c) { TrackAt(c.index).SetPosition(ArgRounded()); }
 void TrackBarWriteSelEnd(const SelectorCall& c) { TrackAt(c.index).SetSelEnd(ArgRounded()); }
 void TrackBarWriteSelStart(const SelectorCall& c) { TrackAt(c.index).SetSelStart(ArgRounded()); }
+// An ordinal outside an enumeration leaves the property as it was.
 void TrackBarWriteOrientation(const SelectorCall& c) {
-  TrackAt(c.index).SetOrientation(ArgRounded() == 1 ? trVertical : trHorizontal);
+  const int32_t v = ArgRounded();
+  if (v >= trHorizontal && v <= trVertical) TrackAt(c.index).SetOrientation(static_cast<TTrackBarOrientation>(v));
 }
 void TrackBarWriteTickMarks(const SelectorCall& c) {
   const int32_t v = ArgRounded();

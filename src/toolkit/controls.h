@@ -169,10 +169,11 @@ class TWinControl : public TControl {
   const std::vector<TControl*>& Controls() const { return controls_; }
   // The child whose window this is (or null).
   TWinControl* FindChild(HWND window) const;
-  // The topmost visible and enabled windowless child at a client point (or
-  // null): like a disabled window, a disabled windowless control takes no
-  // mouse input, which goes to the control beneath.
-  TControl* ControlAtPos(POINT p) const;
+  // The topmost visible windowless child at a client point (or null). A
+  // disabled one takes no mouse input, like a disabled window: what falls on
+  // it goes to the control beneath (this control when none); only the hint
+  // asks for it.
+  TControl* ControlAtPos(POINT p, bool allowDisabled = false) const;
   int TabOrder() const;
   void SetTabOrder(int order);
   bool TabStop = false;

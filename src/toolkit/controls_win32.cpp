@@ -398,10 +398,10 @@ TWinControl* TWinControl::FindChild(HWND window) const {
   return nullptr;
 }
 
-TControl* TWinControl::ControlAtPos(POINT p) const {
+TControl* TWinControl::ControlAtPos(POINT p, bool allowDisabled) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     TControl* c = *it;
-    if (c->IsWindowed() || !c->visible_ || !c->enabled_) continue;
+    if (c->IsWindowed() || !c->visible_ || (!c->enabled_ && !allowDisabled)) continue;
     if (p.x >= c->left_ && p.x < c->left_ + c->width_ && p.y >= c->top_ && p.y < c->top_ + c->height_ &&
         c->HitTest(p.x - c->left_, p.y - c->top_))
       return c;
@@ -558,7 +558,8 @@ LRESULT TWinControl::MouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
     TControl* target = mouseCapture_ ? mouseCapture_ : ControlAtPos(p);
     if (!target) target = this;
     POINT q = target == this ? p : POINT{p.x - target->left_, p.y - target->top_};
-    Application().MouseOver(target);
+    TControl* hinted = mouseCapture_ ? mouseCapture_ : ControlAtPos(p, true);
+    Application().MouseOver(hinted ? hinted : this);
     target->MouseMove(shift, q.x, q.y);
   }
   return DefaultHandler(msg, wp, lp);

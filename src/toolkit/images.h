@@ -36,8 +36,11 @@ class TImage : public TGraphicControl {
   // A change of the picture's pixels: repaint.
   void Changed();
 
+  // With AutoSize the control keeps the picture's size (in the directions
+  // its alignment leaves free): a size written then gives way to it.
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool on);
+  void SetBounds(int left, int top, int width, int height) override;
   bool Center() const { return center_; }
   void SetCenter(bool on) { center_ = on, Invalidate(); }
   bool Stretch() const { return stretch_; }

@@ -18,11 +18,18 @@ TCanvas& TImage::Canvas() {
 }
 
 void TImage::PictureChanged() {
-  if (autoSize_) {
-    TGraphic& g = Graphic();
-    if (!g.Empty()) SetBounds(Left(), Top(), g.Width(), g.Height());
-  }
+  if (autoSize_) SetBounds(Left(), Top(), Width(), Height());
   Invalidate();
+}
+
+void TImage::SetBounds(int left, int top, int width, int height) {
+  TGraphic& g = Graphic();
+  if (autoSize_ && !g.Empty()) {
+    const TAlign a = Align();
+    if (a == alNone || a == alLeft || a == alRight) width = g.Width();
+    if (a == alNone || a == alTop || a == alBottom) height = g.Height();
+  }
+  TGraphicControl::SetBounds(left, top, width, height);
 }
 
 void TImage::Changed() { Invalidate(); }

@@ -48,7 +48,11 @@ class TTrackBar : public TWinControl {
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
+  // The window's position taken over; OnChange when it moved.
   void Changed();
+  void RangeChanged();
+  // The position kept; OnChange when it moved.
+  void MoveTo(int v);
   void Restyle();
   int min_ = 0, max_ = 10, position_ = 0, frequency_ = 1, lineSize_ = 1, pageSize_ = 2, selStart_ = 0, selEnd_ = 0;
   TTrackBarOrientation orientation_ = trHorizontal;

@@ -42,34 +42,29 @@ int TTrackBar::Position() const {
   return position_;
 }
 
-void TTrackBar::Changed() {
-  const int now = Position();
-  if (now == position_) return;
-  position_ = now;
-  if (OnChange) OnChange(this);
-}
+void TTrackBar::Changed() { MoveTo(Position()); }
 
 void TTrackBar::SetMin(int v) {
   min_ = v;
   if (max_ < min_) max_ = min_;
-  if (handle_) {
-    SendMessageA(handle_, TBM_SETRANGEMIN, TRUE, min_);
-    SendMessageA(handle_, TBM_SETRANGEMAX, TRUE, max_);
-    Changed();
-  } else {
-    position_ = std::clamp(position_, min_, max_);
-  }
+  RangeChanged();
 }
 
 void TTrackBar::SetMax(int v) {
   max_ = v;
   if (min_ > max_) min_ = max_;
+  RangeChanged();
+}
+
+// A range that moves the position raises OnChange, with a window or
+// before it.
+void TTrackBar::RangeChanged() {
   if (handle_) {
     SendMessageA(handle_, TBM_SETRANGEMIN, TRUE, min_);
     SendMessageA(handle_, TBM_SETRANGEMAX, TRUE, max_);
     Changed();
   } else {
-    position_ = std::clamp(position_, min_, max_);
+    MoveTo(std::clamp(position_, min_, max_));
   }
 }
 
@@ -79,7 +74,10 @@ void TTrackBar::SetPosition(int v) {
     Changed();
     return;
   }
-  v = std::clamp(v, min_, max_);
+  MoveTo(std::clamp(v, min_, max_));
+}
+
+void TTrackBar::MoveTo(int v) {
   if (v == position_) return;
   position_ = v;
   if (OnChange) OnChange(this);
