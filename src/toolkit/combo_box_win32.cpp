@@ -1,9 +1,12 @@
 // Combo boxes over the system's COMBOBOX class (see combo_box.h).
 #include "toolkit/combo_box.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "toolkit/font_metrics.h"
 
 namespace tailrun {
 
@@ -33,7 +36,7 @@ void TComboBox::CreateParams(TCreateParams& p) {
 
 int TComboBox::WindowHeight() const {
   if (style_ == csSimple) return height_;
-  return height_ + std::max(1, dropDownCount_) * itemHeight_ + 2;
+  return height_ + std::max(1, dropDownCount_) * ItemHeight() + 2;
 }
 
 void TComboBox::SetBounds(int left, int top, int width, int height) {
@@ -44,13 +47,19 @@ void TComboBox::SetBounds(int left, int top, int width, int height) {
     SetWindowPos(handle_, nullptr, 0, 0, width_, WindowHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The common controls' combo box shows as many items in its list as its
+// minimum visible count says; older ones size the list by the window's
+// height.
 void TComboBox::SetDropDownCount(int n) {
   dropDownCount_ = n;
-  if (handle_) SetBounds(left_, top_, width_, height_);
+  if (!handle_) return;
+  SendMessageA(handle_, CB_SETMINVISIBLE, std::max(1, n), 0);
+  SetBounds(left_, top_, width_, height_);
 }
 
 void TComboBox::CreateWnd() {
   for (int i = 0; i < items_.Count(); ++i) SendMessageA(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_.Get(i).c_str()));
+  SendMessageA(handle_, CB_SETMINVISIBLE, std::max(1, dropDownCount_), 0);
   if (maxLength_ > 0) SendMessageA(handle_, CB_LIMITTEXT, maxLength_, 0);
   if (itemIndex_ >= 0) SendMessageA(handle_, CB_SETCURSEL, itemIndex_, 0);
   else if (!text_.empty()) SetWindowTextA(handle_, text_.c_str());
@@ -79,6 +88,8 @@ void TComboBox::SetItem(int index, const std::string& text) {
     SendMessageA(handle_, CB_DELETESTRING, index, 0);
     SendMessageA(handle_, CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
     if (current == index) SendMessageA(handle_, CB_SETCURSEL, index, 0);
+  } else if (current == index) {
+    text_ = text;  // the field shows the selected item's new text, as the window will
   }
 }
 
@@ -156,6 +167,9 @@ void TComboBox::SetText(const std::string& text) {
       LRESULT i = SendMessageA(handle_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
       SendMessageA(handle_, CB_SETCURSEL, i == CB_ERR ? -1 : i, 0);
     } else {
+      // A text written into the field is no chosen item: the selection
+      // goes, as before the window exists and as when the user types.
+      SendMessageA(handle_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
       SetWindowTextA(handle_, text.c_str());
     }
   }
@@ -200,8 +214,13 @@ void TComboBox::SetMaxLength(int n) {
   if (handle_) SendMessageA(handle_, CB_LIMITTEXT, maxLength_, 0);
 }
 
+// Owner-drawn items have the height the program gives them; the others
+// the height of a line of the font, which the window gives its items (and
+// before the window exists, the height they will get).
 int TComboBox::ItemHeight() const {
+  if (style_ >= csOwnerDrawFixed) return itemHeight_;
   if (handle_) return static_cast<int>(SendMessageA(handle_, CB_GETITEMHEIGHT, 0, 0));
+  if (int h = toolkit::FontLineHeight(const_cast<TFont&>(Font).Handle())) return h;
   return itemHeight_;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "toolkit/font_metrics.h"
 
 namespace tailrun {
 
@@ -140,7 +141,9 @@ int TListBox::ItemIndex() const {
 void TListBox::SetItemIndex(int index) {
   if (index < -1 || index >= items_.Count()) index = -1;
   itemIndex_ = index;
+  // With several selectable items, -1 (none) deselects them all.
   if (!handle_) {
+    if (multiSelect_ && index < 0) selected_.clear();
     if (multiSelect_ && index >= 0) {
       selected_.resize(static_cast<size_t>(items_.Count()), false);
       selected_[static_cast<size_t>(index)] = true;
@@ -151,6 +154,8 @@ void TListBox::SetItemIndex(int index) {
     if (index >= 0) {
       SendMessageA(handle_, LB_SETSEL, TRUE, index);
       SendMessageA(handle_, LB_SETCARETINDEX, index, FALSE);
+    } else {
+      SendMessageA(handle_, LB_SETSEL, FALSE, -1);
     }
   } else {
     SendMessageA(handle_, LB_SETCURSEL, index, 0);
@@ -243,13 +248,7 @@ int TListBox::ItemHeight() const {
   if (handle_ && style_ != lbOwnerDrawVariable) return static_cast<int>(SendMessageA(handle_, LB_GETITEMHEIGHT, 0, 0));
   if (style_ == lbStandard) {
     // The window will give its items the height of a line of its font.
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, const_cast<TFont&>(Font).Handle());
-    TEXTMETRICA tm{};
-    const bool measured = GetTextMetricsA(dc, &tm) != 0;
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    if (measured) return tm.tmHeight;
+    if (int h = toolkit::FontLineHeight(const_cast<TFont&>(Font).Handle())) return h;
   }
   return itemHeight_;
 }
