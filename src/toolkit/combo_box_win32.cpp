@@ -11,7 +11,7 @@
 namespace tailrun {
 
 TComboBox::TComboBox() : canvas_(new TControlCanvas(*this)) {
-  width_ = 145, height_ = 24;
+  width_ = 145, height_ = FieldHeight();
   color_ = clWindow;
   TabStop = true;
 }
@@ -39,7 +39,23 @@ int TComboBox::WindowHeight() const {
   return height_ + std::max(1, dropDownCount_) * ItemHeight() + 2;
 }
 
+// The field of a list that drops down is as high as the window makes it:
+// a line of the font (or an owner-drawn item) with its margins and
+// border, whatever height is asked for.
+int TComboBox::FieldHeight() const {
+  if (style_ >= csOwnerDrawFixed) return itemHeight_ + 6;
+  const int line = toolkit::FontLineHeight(const_cast<TFont&>(Font).Handle());
+  return (line ? line : itemHeight_) + 8;
+}
+
+void TComboBox::FontChanged() {
+  TWinControl::FontChanged();
+  if (handle_) UpdateBoundsFromWindow();
+  else if (style_ != csSimple) height_ = FieldHeight();
+}
+
 void TComboBox::SetBounds(int left, int top, int width, int height) {
+  if (!handle_ && style_ != csSimple) height = FieldHeight();
   TWinControl::SetBounds(left, top, width, height);
   // The window reports the field's height; it is made tall enough for the
   // list again.
@@ -60,6 +76,7 @@ void TComboBox::SetDropDownCount(int n) {
 void TComboBox::CreateWnd() {
   for (int i = 0; i < items_.Count(); ++i) SendMessageA(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_.Get(i).c_str()));
   SendMessageA(handle_, CB_SETMINVISIBLE, std::max(1, dropDownCount_), 0);
+  if (style_ >= csOwnerDrawFixed) ApplyItemHeight();
   if (maxLength_ > 0) SendMessageA(handle_, CB_LIMITTEXT, maxLength_, 0);
   if (itemIndex_ >= 0) SendMessageA(handle_, CB_SETCURSEL, itemIndex_, 0);
   else if (!text_.empty()) SetWindowTextA(handle_, text_.c_str());
@@ -206,6 +223,7 @@ void TComboBox::SetStyle(TComboBoxStyle s) {
   if (s == style_) return;
   SaveState();
   style_ = s;
+  if (!handle_ && s != csSimple) height_ = FieldHeight();
   RecreateWnd();
 }
 
@@ -227,11 +245,21 @@ int TComboBox::ItemHeight() const {
 void TComboBox::SetItemHeight(int h) {
   if (h <= 0 || h > 255) return;
   itemHeight_ = h;
-  if (handle_ && style_ >= csOwnerDrawFixed) {
-    SendMessageA(handle_, CB_SETITEMHEIGHT, 0, h);
-    SendMessageA(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), h);
-    Invalidate();
+  if (style_ < csOwnerDrawFixed) return;
+  if (!handle_) {
+    height_ = FieldHeight();
+    return;
   }
+  ApplyItemHeight();
+  Invalidate();
+}
+
+// The owner-drawn items' and field's height. The window asks for them while
+// it is made, before the control answers its messages: it is told again.
+void TComboBox::ApplyItemHeight() {
+  SendMessageA(handle_, CB_SETITEMHEIGHT, 0, itemHeight_);
+  SendMessageA(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight_);
+  UpdateBoundsFromWindow();
 }
 
 bool TComboBox::DroppedDown() const { return handle_ && SendMessageA(handle_, CB_GETDROPPEDSTATE, 0, 0); }
