@@ -184,8 +184,14 @@ void TListBox::SetSelected(int index, bool v) {
   selected_[static_cast<size_t>(index)] = v;
 }
 
+// Before the window: the top item the window will show, which scrolls no
+// further than to show its last page full (one column of rows of one
+// height; the others are taken as written).
 int TListBox::TopIndex() const {
-  return handle_ ? static_cast<int>(SendMessageA(handle_, LB_GETTOPINDEX, 0, 0)) : topIndex_;
+  if (handle_) return static_cast<int>(SendMessageA(handle_, LB_GETTOPINDEX, 0, 0));
+  if (columns_ > 0 || style_ == lbOwnerDrawVariable) return topIndex_;
+  const int rows = std::max(1, (height_ - (borderStyle_ == 1 ? 4 : 0)) / std::max(1, ItemHeight()));
+  return std::min(topIndex_, std::max(0, items_.Count() - rows));
 }
 
 void TListBox::SetTopIndex(int index) {
