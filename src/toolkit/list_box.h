@@ -59,6 +59,8 @@ class TListBox : public TWinControl {
   int BorderStyle() const { return borderStyle_; }  // 0 none, 1 single
   void SetBorderStyle(int s);
 
+  void SetBounds(int left, int top, int width, int height) override;
+
   TCanvas& Canvas() { return *canvas_; }
   TDrawItemEvent OnDrawItem = nullptr;
   TMeasureItemEvent OnMeasureItem = nullptr;

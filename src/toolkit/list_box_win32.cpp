@@ -242,6 +242,12 @@ void TListBox::SetColumns(int n) {
   else if (handle_ && n > 0) SendMessageA(handle_, LB_SETCOLUMNWIDTH, std::max(1, width_ / n), 0);
 }
 
+// Columns share the width: a new width gives them their new share.
+void TListBox::SetBounds(int left, int top, int width, int height) {
+  TWinControl::SetBounds(left, top, width, height);
+  if (handle_ && columns_ > 0) SendMessageA(handle_, LB_SETCOLUMNWIDTH, std::max(1, width_ / columns_), 0);
+}
+
 void TListBox::SetTabWidth(int n) {
   tabWidth_ = std::max(0, n);
   if (!handle_) return;
