@@ -75,6 +75,7 @@ class TListBox : public TWinControl {
  private:
   void SaveSelection();  // the window's selection into the control's
   void Restyle();        // a new window for a changed style
+  void ShareColumns();   // the column width: an equal share of the width
   void CheckIndex(int index) const;
   TStringList items_;
   std::vector<bool> selected_;  // multi-select state while there is no window

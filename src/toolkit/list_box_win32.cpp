@@ -30,7 +30,7 @@ void TListBox::CreateParams(TCreateParams& p) {
 
 void TListBox::CreateWnd() {
   if (style_ == lbOwnerDrawFixed) SendMessageA(handle_, LB_SETITEMHEIGHT, 0, itemHeight_);
-  if (columns_ > 0) SendMessageA(handle_, LB_SETCOLUMNWIDTH, std::max(1, width_ / columns_), 0);
+  ShareColumns();
   if (tabWidth_ > 0) SendMessageA(handle_, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabWidth_));
   for (int i = 0; i < items_.Count(); ++i) SendMessageA(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_.Get(i).c_str()));
   if (multiSelect_) {
@@ -239,13 +239,17 @@ void TListBox::SetColumns(int n) {
   const bool restyle = (n > 0) != (columns_ > 0);
   columns_ = n;
   if (restyle) Restyle();
-  else if (handle_ && n > 0) SendMessageA(handle_, LB_SETCOLUMNWIDTH, std::max(1, width_ / n), 0);
+  else ShareColumns();
 }
 
-// Columns share the width: a new width gives them their new share.
+// The columns share the width, also when it changes.
+void TListBox::ShareColumns() {
+  if (handle_ && columns_ > 0) SendMessageA(handle_, LB_SETCOLUMNWIDTH, std::max(1, width_ / columns_), 0);
+}
+
 void TListBox::SetBounds(int left, int top, int width, int height) {
   TWinControl::SetBounds(left, top, width, height);
-  if (handle_ && columns_ > 0) SendMessageA(handle_, LB_SETCOLUMNWIDTH, std::max(1, width_ / columns_), 0);
+  ShareColumns();
 }
 
 void TListBox::SetTabWidth(int n) {
