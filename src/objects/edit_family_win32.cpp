@@ -41,14 +41,23 @@ TFont* FontOfEdit(int32_t index) { return &EditAt(index).Font; }
 
 extern const ObjectFamilyHooks kEditHooks{.create = CreateEdit, .fontOf = FontOfEdit};
 
-void EditWriteText(const SelectorCall& c) { EditAt(c.index).SetText(ArgText()); }
+// A text the program writes leaves the edit unmodified.
+void EditWriteText(const SelectorCall& c) {
+  TEdits& e = EditAt(c.index);
+  e.modifiedByte = 0;
+  e.SetText(ArgText());
+}
 void EditWriteMaxLength(const SelectorCall& c) { EditAt(c.index).SetMaxLength(ArgRounded()); }
 void EditWriteBorderStyle(const SelectorCall& c) {
   const int32_t v = ArgRounded();
   if (v == 0 || v == 1) EditAt(c.index).SetBorderStyle(v);
 }
 void EditWriteEditMask(const SelectorCall& c) { EditAt(c.index).SetEditMask(ArgText()); }
-void EditWriteEditText(const SelectorCall& c) { EditAt(c.index).SetEditText(ArgText()); }
+void EditWriteEditText(const SelectorCall& c) {
+  TEdits& e = EditAt(c.index);
+  e.modifiedByte = 0;
+  e.SetEditText(ArgText());
+}
 void EditWriteSelLength(const SelectorCall& c) { EditAt(c.index).SetSelLength(ArgRounded()); }
 void EditWriteSelStart(const SelectorCall& c) { EditAt(c.index).SetSelStart(ArgRounded()); }
 void EditWriteSelText(const SelectorCall& c) { EditAt(c.index).SetSelText(ArgText()); }

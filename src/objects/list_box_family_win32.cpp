@@ -79,7 +79,10 @@ void ListBoxWriteSelected(const SelectorCall& c) {
   ListBoxAt(c.index).SetSelected(i, ArgNumber() != 0);
 }
 void ListBoxWriteItemHeight(const SelectorCall& c) { ListBoxAt(c.index).SetItemHeight(ArgRounded()); }
-void ListBoxWriteBorderStyle(const SelectorCall& c) { ListBoxAt(c.index).SetBorderStyle(ArgRounded()); }
+void ListBoxWriteBorderStyle(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v == 0 || v == 1) ListBoxAt(c.index).SetBorderStyle(v);  // another value leaves it
+}
 void ListBoxWriteTopIndex(const SelectorCall& c) { ListBoxAt(c.index).SetTopIndex(ArgRounded()); }
 void ListBoxWriteStyle(const SelectorCall& c) {
   const int32_t s = ArgRounded();

@@ -55,6 +55,7 @@ class TComboBox : public TWinControl {
  protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  void FontChanged() override;
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
   virtual void DrawItem(int index, const TRect& rect, bool selected);
   virtual void MeasureItem(int index, int& height);
@@ -64,6 +65,8 @@ class TComboBox : public TWinControl {
   // The window's height: the field's and, for a list that drops down, the
   // list's below it.
   int WindowHeight() const;
+  int FieldHeight() const;
+  void ApplyItemHeight();
   void CheckIndex(int index) const;
   TStringList items_;
   int itemIndex_ = -1;

@@ -1,14 +1,17 @@
 // Combo boxes over the system's COMBOBOX class (see combo_box.h).
 #include "toolkit/combo_box.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "toolkit/font_metrics.h"
 
 namespace tailrun {
 
 TComboBox::TComboBox() : canvas_(new TControlCanvas(*this)) {
-  width_ = 145, height_ = 24;
+  width_ = 145, height_ = FieldHeight();
   color_ = clWindow;
   TabStop = true;
 }
@@ -33,10 +36,26 @@ void TComboBox::CreateParams(TCreateParams& p) {
 
 int TComboBox::WindowHeight() const {
   if (style_ == csSimple) return height_;
-  return height_ + std::max(1, dropDownCount_) * itemHeight_ + 2;
+  return height_ + std::max(1, dropDownCount_) * ItemHeight() + 2;
+}
+
+// The field of a list that drops down is as high as the window makes it:
+// a line of the font (or an owner-drawn item) with its margins and
+// border, whatever height is asked for.
+int TComboBox::FieldHeight() const {
+  if (style_ >= csOwnerDrawFixed) return itemHeight_ + 6;
+  const int line = toolkit::FontLineHeight(const_cast<TFont&>(Font).Handle());
+  return (line ? line : itemHeight_) + 8;
+}
+
+void TComboBox::FontChanged() {
+  TWinControl::FontChanged();
+  if (handle_) UpdateBoundsFromWindow();
+  else if (style_ != csSimple) height_ = FieldHeight();
 }
 
 void TComboBox::SetBounds(int left, int top, int width, int height) {
+  if (!handle_ && style_ != csSimple) height = FieldHeight();
   TWinControl::SetBounds(left, top, width, height);
   // The window reports the field's height; it is made tall enough for the
   // list again.
@@ -44,13 +63,20 @@ void TComboBox::SetBounds(int left, int top, int width, int height) {
     SetWindowPos(handle_, nullptr, 0, 0, width_, WindowHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The common controls' combo box shows as many items in its list as its
+// minimum visible count says; older ones size the list by the window's
+// height.
 void TComboBox::SetDropDownCount(int n) {
   dropDownCount_ = n;
-  if (handle_) SetBounds(left_, top_, width_, height_);
+  if (!handle_) return;
+  SendMessageA(handle_, CB_SETMINVISIBLE, std::max(1, n), 0);
+  SetBounds(left_, top_, width_, height_);
 }
 
 void TComboBox::CreateWnd() {
   for (int i = 0; i < items_.Count(); ++i) SendMessageA(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_.Get(i).c_str()));
+  SendMessageA(handle_, CB_SETMINVISIBLE, std::max(1, dropDownCount_), 0);
+  if (style_ >= csOwnerDrawFixed) ApplyItemHeight();
   if (maxLength_ > 0) SendMessageA(handle_, CB_LIMITTEXT, maxLength_, 0);
   if (itemIndex_ >= 0) SendMessageA(handle_, CB_SETCURSEL, itemIndex_, 0);
   else if (!text_.empty()) SetWindowTextA(handle_, text_.c_str());
@@ -79,6 +105,8 @@ void TComboBox::SetItem(int index, const std::string& text) {
     SendMessageA(handle_, CB_DELETESTRING, index, 0);
     SendMessageA(handle_, CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
     if (current == index) SendMessageA(handle_, CB_SETCURSEL, index, 0);
+  } else if (current == index) {
+    text_ = text;  // the field shows the selected item's new text, as the window will
   }
 }
 
@@ -156,6 +184,9 @@ void TComboBox::SetText(const std::string& text) {
       LRESULT i = SendMessageA(handle_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
       SendMessageA(handle_, CB_SETCURSEL, i == CB_ERR ? -1 : i, 0);
     } else {
+      // A text written into the field is no chosen item: the selection
+      // goes, as before the window exists and as when the user types.
+      SendMessageA(handle_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
       SetWindowTextA(handle_, text.c_str());
     }
   }
@@ -192,6 +223,7 @@ void TComboBox::SetStyle(TComboBoxStyle s) {
   if (s == style_) return;
   SaveState();
   style_ = s;
+  if (!handle_ && s != csSimple) height_ = FieldHeight();
   RecreateWnd();
 }
 
@@ -200,19 +232,34 @@ void TComboBox::SetMaxLength(int n) {
   if (handle_) SendMessageA(handle_, CB_LIMITTEXT, maxLength_, 0);
 }
 
+// Owner-drawn items have the height the program gives them; the others
+// the height of a line of the font, which the window gives its items (and
+// before the window exists, the height they will get).
 int TComboBox::ItemHeight() const {
+  if (style_ >= csOwnerDrawFixed) return itemHeight_;
   if (handle_) return static_cast<int>(SendMessageA(handle_, CB_GETITEMHEIGHT, 0, 0));
+  if (int h = toolkit::FontLineHeight(const_cast<TFont&>(Font).Handle())) return h;
   return itemHeight_;
 }
 
 void TComboBox::SetItemHeight(int h) {
   if (h <= 0 || h > 255) return;
   itemHeight_ = h;
-  if (handle_ && style_ >= csOwnerDrawFixed) {
-    SendMessageA(handle_, CB_SETITEMHEIGHT, 0, h);
-    SendMessageA(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), h);
-    Invalidate();
+  if (style_ < csOwnerDrawFixed) return;
+  if (!handle_) {
+    height_ = FieldHeight();
+    return;
   }
+  ApplyItemHeight();
+  Invalidate();
+}
+
+// The owner-drawn items' and field's height. The window asks for them while
+// it is made, before the control answers its messages: it is told again.
+void TComboBox::ApplyItemHeight() {
+  SendMessageA(handle_, CB_SETITEMHEIGHT, 0, itemHeight_);
+  SendMessageA(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight_);
+  UpdateBoundsFromWindow();
 }
 
 bool TComboBox::DroppedDown() const { return handle_ && SendMessageA(handle_, CB_GETDROPPEDSTATE, 0, 0); }

@@ -60,6 +60,9 @@ class TMaskEdit : public TWinControl {
  private:
   char Convert(char c) const;
   void SetShown(const std::string& text);
+  // The text through the mask, the case and MaxLength, the modified flag
+  // left as it is.
+  void ShowText(const std::string& text);
   void GetSel(int& start, int& end) const;
   void SetSel(int start, int end);
   // Typing and deleting in a masked edit.

@@ -68,7 +68,14 @@ std::string TMaskEdit::Text() const {
   return IsMasked() ? mask_.TextFromEditText(shown) : shown;
 }
 
+// A text the program writes is not the user's: the edit is not modified,
+// as with the system's edit.
 void TMaskEdit::SetText(const std::string& text) {
+  modified_ = false;
+  ShowText(text);
+}
+
+void TMaskEdit::ShowText(const std::string& text) {
   std::string t;
   for (char c : text) t += Convert(c);
   if (IsMasked()) t = mask_.EditTextFromText(t);
@@ -77,6 +84,7 @@ void TMaskEdit::SetText(const std::string& text) {
 }
 
 void TMaskEdit::SetEditText(const std::string& text) {
+  modified_ = false;
   SetShown(IsMasked() ? mask_.FormatEditText(text) : text);
 }
 
@@ -85,7 +93,7 @@ void TMaskEdit::SetEditMask(const std::string& mask) {
   maskText_ = mask;
   mask_ = EditMask(mask);
   if (handle_) SendMessageA(handle_, EM_LIMITTEXT, IsMasked() ? mask_.Length() : maxLength_, 0);
-  SetText(old);
+  ShowText(old);
 }
 
 void TMaskEdit::SetMaxLength(int n) {
@@ -95,7 +103,7 @@ void TMaskEdit::SetMaxLength(int n) {
 
 void TMaskEdit::SetCharCase(TEditCharCase c) {
   charCase_ = c;
-  if (c != ecNormal && !IsMasked()) SetText(Text());
+  if (c != ecNormal && !IsMasked()) ShowText(Text());
 }
 
 void TMaskEdit::SetPasswordChar(char c) {
@@ -195,6 +203,11 @@ void TMaskEdit::SetSelText(const std::string& text) {
   }
   std::string converted;
   for (char c : text) converted += Convert(c);
+  // As typing does, the replacement stops at MaxLength characters.
+  if (maxLength_ > 0) {
+    const size_t kept = t.size() - static_cast<size_t>(e - s), limit = static_cast<size_t>(maxLength_);
+    converted.resize(std::min(converted.size(), kept < limit ? limit - kept : 0));
+  }
   t.replace(s, e - s, converted);
   SetShown(t);
   SetSel(s + static_cast<int>(converted.size()), s + static_cast<int>(converted.size()));

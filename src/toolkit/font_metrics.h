@@ -18,4 +18,9 @@ inline int FontHeightFromPoints(int points) { return FontHeightFromPoints(points
 // The point size of a font height (either sign), rounded as MulDiv rounds.
 int PointsFromFontHeight(int height, int pixelsPerInch);
 
+// The height of a line of the font on the screen (its TEXTMETRIC height):
+// the height the system's list windows give their items. 0 when the
+// screen cannot measure it.
+int FontLineHeight(HFONT font);
+
 }  // namespace tailrun::toolkit

@@ -17,4 +17,15 @@ int PointsFromFontHeight(int height, int pixelsPerInch) {
   return pixelsPerInch > 0 ? MulDiv(std::abs(height), 72, pixelsPerInch) : 0;
 }
 
+int FontLineHeight(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  if (!dc) return 0;
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  const bool measured = GetTextMetricsA(dc, &tm) != 0;
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return measured ? tm.tmHeight : 0;
+}
+
 }  // namespace tailrun::toolkit

@@ -59,6 +59,8 @@ class TListBox : public TWinControl {
   int BorderStyle() const { return borderStyle_; }  // 0 none, 1 single
   void SetBorderStyle(int s);
 
+  void SetBounds(int left, int top, int width, int height) override;
+
   TCanvas& Canvas() { return *canvas_; }
   TDrawItemEvent OnDrawItem = nullptr;
   TMeasureItemEvent OnMeasureItem = nullptr;
@@ -73,6 +75,7 @@ class TListBox : public TWinControl {
  private:
   void SaveSelection();  // the window's selection into the control's
   void Restyle();        // a new window for a changed style
+  void ShareColumns();   // the column width: an equal share of the width
   void CheckIndex(int index) const;
   TStringList items_;
   std::vector<bool> selected_;  // multi-select state while there is no window

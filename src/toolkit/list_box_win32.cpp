@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "toolkit/font_metrics.h"
 
 namespace tailrun {
 
@@ -29,7 +30,7 @@ void TListBox::CreateParams(TCreateParams& p) {
 
 void TListBox::CreateWnd() {
   if (style_ == lbOwnerDrawFixed) SendMessageA(handle_, LB_SETITEMHEIGHT, 0, itemHeight_);
-  if (columns_ > 0) SendMessageA(handle_, LB_SETCOLUMNWIDTH, std::max(1, width_ / columns_), 0);
+  ShareColumns();
   if (tabWidth_ > 0) SendMessageA(handle_, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabWidth_));
   for (int i = 0; i < items_.Count(); ++i) SendMessageA(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_.Get(i).c_str()));
   if (multiSelect_) {
@@ -140,7 +141,9 @@ int TListBox::ItemIndex() const {
 void TListBox::SetItemIndex(int index) {
   if (index < -1 || index >= items_.Count()) index = -1;
   itemIndex_ = index;
+  // With several selectable items, -1 (none) deselects them all.
   if (!handle_) {
+    if (multiSelect_ && index < 0) selected_.clear();
     if (multiSelect_ && index >= 0) {
       selected_.resize(static_cast<size_t>(items_.Count()), false);
       selected_[static_cast<size_t>(index)] = true;
@@ -151,6 +154,8 @@ void TListBox::SetItemIndex(int index) {
     if (index >= 0) {
       SendMessageA(handle_, LB_SETSEL, TRUE, index);
       SendMessageA(handle_, LB_SETCARETINDEX, index, FALSE);
+    } else {
+      SendMessageA(handle_, LB_SETSEL, FALSE, -1);
     }
   } else {
     SendMessageA(handle_, LB_SETCURSEL, index, 0);
@@ -179,8 +184,14 @@ void TListBox::SetSelected(int index, bool v) {
   selected_[static_cast<size_t>(index)] = v;
 }
 
+// Before the window: the top item the window will show, which scrolls no
+// further than to show its last page full (one column of rows of one
+// height; the others are taken as written).
 int TListBox::TopIndex() const {
-  return handle_ ? static_cast<int>(SendMessageA(handle_, LB_GETTOPINDEX, 0, 0)) : topIndex_;
+  if (handle_) return static_cast<int>(SendMessageA(handle_, LB_GETTOPINDEX, 0, 0));
+  if (columns_ > 0 || style_ == lbOwnerDrawVariable) return topIndex_;
+  const int rows = std::max(1, (height_ - (borderStyle_ == 1 ? 4 : 0)) / std::max(1, ItemHeight()));
+  return std::min(topIndex_, std::max(0, items_.Count() - rows));
 }
 
 void TListBox::SetTopIndex(int index) {
@@ -228,7 +239,17 @@ void TListBox::SetColumns(int n) {
   const bool restyle = (n > 0) != (columns_ > 0);
   columns_ = n;
   if (restyle) Restyle();
-  else if (handle_ && n > 0) SendMessageA(handle_, LB_SETCOLUMNWIDTH, std::max(1, width_ / n), 0);
+  else ShareColumns();
+}
+
+// The columns share the width, also when it changes.
+void TListBox::ShareColumns() {
+  if (handle_ && columns_ > 0) SendMessageA(handle_, LB_SETCOLUMNWIDTH, std::max(1, width_ / columns_), 0);
+}
+
+void TListBox::SetBounds(int left, int top, int width, int height) {
+  TWinControl::SetBounds(left, top, width, height);
+  ShareColumns();
 }
 
 void TListBox::SetTabWidth(int n) {
@@ -243,13 +264,7 @@ int TListBox::ItemHeight() const {
   if (handle_ && style_ != lbOwnerDrawVariable) return static_cast<int>(SendMessageA(handle_, LB_GETITEMHEIGHT, 0, 0));
   if (style_ == lbStandard) {
     // The window will give its items the height of a line of its font.
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, const_cast<TFont&>(Font).Handle());
-    TEXTMETRICA tm{};
-    const bool measured = GetTextMetricsA(dc, &tm) != 0;
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    if (measured) return tm.tmHeight;
+    if (int h = toolkit::FontLineHeight(const_cast<TFont&>(Font).Handle())) return h;
   }
   return itemHeight_;
 }

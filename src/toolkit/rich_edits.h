@@ -105,6 +105,7 @@ class TRichEdit : public TWinControl {
   // Keeps the document across a new window (styles that need one).
   void Restyle();
   void ApplyDefaults();
+  void AlignParagraphs();  // every paragraph takes Alignment
   void StreamIn(const std::string& data, bool rtf, bool selection);
   std::string StreamOut(bool rtf) const;
   bool readOnly_ = false;

@@ -247,7 +247,12 @@ std::string TRichEdit::Text() const {
   return s;
 }
 
-void TRichEdit::SetText(const std::string& text) { SetWindowTextA(Window(), text.c_str()); }
+// A plain text is new paragraphs, which the system's control makes left
+// aligned: they take the control's alignment. A rich text brings its own.
+void TRichEdit::SetText(const std::string& text) {
+  SetWindowTextA(Window(), text.c_str());
+  if (text.rfind("{\\rtf", 0) != 0) AlignParagraphs();
+}
 
 int TRichEdit::LineCount() const {
   HWND w = Window();
@@ -296,7 +301,7 @@ void TRichEdit::AddLine(const std::string& text) {
   SendMessageA(w, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(add.c_str()));
 }
 
-void TRichEdit::Clear() { SetWindowTextA(Window(), ""); }
+void TRichEdit::Clear() { SetText(""); }
 
 void TRichEdit::LoadFromStream(TStream& stream) {
   int64_t n = stream.Size() - stream.Position();
@@ -306,6 +311,7 @@ void TRichEdit::LoadFromStream(TStream& stream) {
   // Rich text that is no RTF document is taken as plain text.
   bool rtf = !PlainText && data.rfind("{\\rtf", 0) == 0;
   StreamIn(data, rtf, false);
+  if (!rtf) AlignParagraphs();
   SendMessageA(Window(), EM_SETMODIFY, FALSE, 0);
 }
 
@@ -386,16 +392,24 @@ void TRichEdit::SetWordWrap(bool v) {
 }
 void TRichEdit::SetAlignment(TAlignment a) {
   alignment_ = a;
+  AlignParagraphs();
+}
+
+// Every paragraph takes the alignment; the selection and the modified flag
+// stay as they were.
+void TRichEdit::AlignParagraphs() {
   HWND w = Window();
+  const bool modified = SendMessageA(w, EM_GETMODIFY, 0, 0) != 0;
   CHARRANGE keep{};
   SendMessageA(w, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&keep));
   SendMessageA(w, EM_SETSEL, 0, -1);
   PARAFORMAT pf{};
   pf.cbSize = sizeof pf;
   pf.dwMask = PFM_ALIGNMENT;
-  pf.wAlignment = a == taRightJustify ? PFA_RIGHT : a == taCenter ? PFA_CENTER : PFA_LEFT;
+  pf.wAlignment = alignment_ == taRightJustify ? PFA_RIGHT : alignment_ == taCenter ? PFA_CENTER : PFA_LEFT;
   SendMessageA(w, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
   SendMessageA(w, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&keep));
+  SendMessageA(w, EM_SETMODIFY, modified, 0);
 }
 void TRichEdit::SetBorderStyle(int s) {
   borderStyle_ = s ? 1 : 0;

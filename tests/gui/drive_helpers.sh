@@ -93,3 +93,16 @@ expect_pixel() {
   got=$(pixel "$1" "$2")
   [ "$got" = "$3" ] || { echo "pixel ($1, $2) is $got, expected $3" >&2; return 1; }
 }
+# darkest X Y W H: the darkest grey (0..255) in that client rectangle of
+# WIN (above 200: nothing drawn there; below 100: text or lines).
+darkest() {
+  local o f
+  o=$(origin)
+  f=$(mktemp --suffix=.png)
+  import -window root -crop "${3}x${4}+$(( ${o% *} + $1 ))+$(( ${o#* } + $2 ))" +repage "$f"
+  convert "$f" -colorspace Gray -format '%[fx:int(255*minima)]' info:
+  rm -f "$f"
+}
+# expect_blank X Y W H / expect_inked X Y W H: nothing drawn there / text there
+expect_blank() { local d; d=$(darkest "$@"); [ "$d" -gt 200 ] || { echo "text at $* (darkest $d)" >&2; return 1; }; }
+expect_inked() { local d; d=$(darkest "$@"); [ "$d" -lt 100 ] || { echo "no text at $* (darkest $d)" >&2; return 1; }; }
