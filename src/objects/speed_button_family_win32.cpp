@@ -16,6 +16,7 @@ namespace {
 class TCoolBtns : public ControlWrapper<TSpeedButton> {
  public:
   uint8_t downByte = 0, flatByte = 0;  // Down and Flat as written
+  uint32_t downMark = 0;  // the button's down changes when Down was written
 };
 
 TCoolBtns& SpeedAt(int32_t index) { return InstanceAt<TCoolBtns>(kObjSpeedButton, index); }
@@ -37,6 +38,7 @@ void SpeedWriteDown(const SelectorCall& c) {
   TCoolBtns& b = SpeedAt(c.index);
   b.downByte = ArgRoundedBoolean();
   b.SetDown(b.downByte != 0);
+  b.downMark = b.DownChanges();
 }
 void SpeedWriteFlat(const SelectorCall& c) {
   TCoolBtns& b = SpeedAt(c.index);
@@ -48,7 +50,9 @@ void SpeedWriteGroupIndex(const SelectorCall& c) { SpeedAt(c.index).SetGroupInde
 void SpeedReadAllowAllUp(const SelectorCall& c, Eval& e) { e.PushNum(SpeedAt(c.index).AllowAllUp() ? 1 : 0); }
 void SpeedReadDown(const SelectorCall& c, Eval& e) {
   TCoolBtns& b = SpeedAt(c.index);
-  e.PushNum(RoundedBooleanRead(b.Down(), b.downByte));
+  // A click or another button of the group that changed the state since
+  // the write leaves the plain 1 of a button turned down another way.
+  e.PushNum(RoundedBooleanRead(b.Down(), b.DownChanges() == b.downMark ? b.downByte : 0));
 }
 void SpeedReadFlat(const SelectorCall& c, Eval& e) {
   TCoolBtns& b = SpeedAt(c.index);
