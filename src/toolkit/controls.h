@@ -231,7 +231,6 @@ class TWinControl : public TControl {
   HBRUSH colorBrush_ = nullptr;
   TControl* mouseCapture_ = nullptr;  // the windowless child that got the press
   bool creating_ = false;
-  bool aligning_ = false;  // inside AlignControls: a child placed there starts no new pass
 
  private:
   void DestroyChildHandles();

@@ -116,9 +116,6 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   left_ = left, top_ = top, width_ = width, height_ = height;
   Invalidate();
   if (resized) Resize();
-  // An aligned control that was moved or sized goes back to its place, and
-  // its siblings follow a new size.
-  if (parent_ && align_ != alNone) parent_->AlignControls();
 }
 
 void TControl::SetVisible(bool v) {
@@ -455,12 +452,6 @@ void TWinControl::SetTabOrder(int order) {
 }
 
 void TWinControl::AlignControls() {
-  if (aligning_) return;
-  aligning_ = true;
-  struct EndOfPass {
-    bool& aligning;
-    ~EndOfPass() { aligning = false; }
-  } endOfPass{aligning_};
   TRect area = ClientRect();
   for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
     for (TControl* c : controls_) {
