@@ -13,7 +13,10 @@ namespace tailrun {
 
 namespace {
 
-class TOvalBtns : public ControlWrapper<TOvalButton> {};
+class TOvalBtns : public ControlWrapper<TOvalButton> {
+ public:
+  uint8_t transparentByte = 0;  // Transparent as written
+};
 
 TOvalBtns& OvalAt(int32_t index) { return InstanceAt<TOvalBtns>(kObjOvalButton, index); }
 
@@ -38,7 +41,11 @@ void OvalWriteFlat(const SelectorCall& c) { OvalAt(c.index).SetFlat(ArgNonzeroBo
 void OvalWriteGroupIndex(const SelectorCall& c) { OvalAt(c.index).SetGroupIndex(ArgRounded()); }
 void OvalWriteColorHighlight(const SelectorCall& c) { OvalAt(c.index).SetColorHighlight(ArgRounded()); }
 void OvalWriteColorShadow(const SelectorCall& c) { OvalAt(c.index).SetColorShadow(ArgRounded()); }
-void OvalWriteTransparent(const SelectorCall& c) { OvalAt(c.index).SetTransparent(ArgRoundedBoolean() != 0); }
+void OvalWriteTransparent(const SelectorCall& c) {
+  TOvalBtns& b = OvalAt(c.index);
+  b.transparentByte = ArgRoundedBoolean();
+  b.SetTransparent(b.transparentByte != 0);
+}
 void OvalWriteTransparentColor(const SelectorCall& c) { OvalAt(c.index).SetTransparentColor(ArgRounded()); }
 
 void OvalReadDown(const SelectorCall& c, Eval& e) { e.PushNum(OvalAt(c.index).Down() ? 1 : 0); }
@@ -46,7 +53,10 @@ void OvalReadFlat(const SelectorCall& c, Eval& e) { e.PushNum(OvalAt(c.index).Fl
 void OvalReadGroupIndex(const SelectorCall& c, Eval& e) { e.PushNum(OvalAt(c.index).GroupIndex()); }
 void OvalReadColorHighlight(const SelectorCall& c, Eval& e) { e.PushNum(OvalAt(c.index).ColorHighlight()); }
 void OvalReadColorShadow(const SelectorCall& c, Eval& e) { e.PushNum(OvalAt(c.index).ColorShadow()); }
-void OvalReadTransparent(const SelectorCall& c, Eval& e) { e.PushNum(OvalAt(c.index).Transparent() ? 1 : 0); }
+void OvalReadTransparent(const SelectorCall& c, Eval& e) {
+  TOvalBtns& b = OvalAt(c.index);
+  e.PushNum(RoundedBooleanRead(b.Transparent(), b.transparentByte));
+}
 void OvalReadTransparentColor(const SelectorCall& c, Eval& e) { e.PushNum(OvalAt(c.index).TransparentColor()); }
 
 }  // namespace tailrun

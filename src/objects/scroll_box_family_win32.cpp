@@ -17,6 +17,8 @@ namespace {
 class TScrollBoxs : public ControlWrapper<TScrollBox> {
  public:
   std::string caption;  // written by selector 11, which reads the auto-scroll flag
+  // Tracking and the visible flag of each bar as written (rounded Booleans).
+  uint8_t trackingByte[2] = {0, 0}, visibleByte[2] = {0, 0};
 };
 
 TScrollBoxs& ScrollBoxAt(int32_t index) { return InstanceAt<TScrollBoxs>(kObjScrollBox, index); }
@@ -46,13 +48,24 @@ void WriteMargin(const SelectorCall& c, int kind) {
 void WritePosition(const SelectorCall& c, int kind) { ScrollBoxAt(c.index).SetPosition(kind, ArgRounded()); }
 void WriteRange(const SelectorCall& c, int kind) { ScrollBoxAt(c.index).SetRange(kind, ArgRounded()); }
 void WriteTracking(const SelectorCall& c, int kind) {
-  ScrollBoxAt(c.index).Bar(kind).tracking = ArgRoundedBoolean() != 0;
+  TScrollBoxs& s = ScrollBoxAt(c.index);
+  s.trackingByte[kind] = ArgRoundedBoolean();
+  s.Bar(kind).tracking = s.trackingByte[kind] != 0;
 }
 void WriteBarVisible(const SelectorCall& c, int kind) {
-  ScrollBoxAt(c.index).SetBarVisible(kind, ArgRoundedBoolean() != 0);
+  TScrollBoxs& s = ScrollBoxAt(c.index);
+  s.visibleByte[kind] = ArgRoundedBoolean();
+  s.SetBarVisible(kind, s.visibleByte[kind] != 0);
 }
 
 const TControlScrollBar& BarNow(const SelectorCall& c, int kind) { return ScrollBoxAt(c.index).CurrentBar(kind); }
+
+double ReadTracking(const SelectorCall& c, int kind) {
+  return RoundedBooleanRead(BarNow(c, kind).tracking, ScrollBoxAt(c.index).trackingByte[kind]);
+}
+double ReadBarVisible(const SelectorCall& c, int kind) {
+  return RoundedBooleanRead(BarNow(c, kind).visible, ScrollBoxAt(c.index).visibleByte[kind]);
+}
 
 }  // namespace
 
@@ -81,13 +94,13 @@ void ScrollBoxReadHorzIncrement(const SelectorCall& c, Eval& e) { e.PushNum(BarN
 void ScrollBoxReadHorzMargin(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kHorz).margin); }
 void ScrollBoxReadHorzPosition(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kHorz).position); }
 void ScrollBoxReadHorzRange(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kHorz).range); }
-void ScrollBoxReadHorzTracking(const SelectorCall& c, Eval& e) { e.PushNum(Flag(BarNow(c, kHorz).tracking)); }
-void ScrollBoxReadHorzScrollBarVisible(const SelectorCall& c, Eval& e) { e.PushNum(Flag(BarNow(c, kHorz).visible)); }
+void ScrollBoxReadHorzTracking(const SelectorCall& c, Eval& e) { e.PushNum(ReadTracking(c, kHorz)); }
+void ScrollBoxReadHorzScrollBarVisible(const SelectorCall& c, Eval& e) { e.PushNum(ReadBarVisible(c, kHorz)); }
 void ScrollBoxReadVertIncrement(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kVert).increment); }
 void ScrollBoxReadVertMargin(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kVert).margin); }
 void ScrollBoxReadVertPosition(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kVert).position); }
 void ScrollBoxReadVertRange(const SelectorCall& c, Eval& e) { e.PushNum(BarNow(c, kVert).range); }
-void ScrollBoxReadVertTracking(const SelectorCall& c, Eval& e) { e.PushNum(Flag(BarNow(c, kVert).tracking)); }
-void ScrollBoxReadVertScrollBarVisible(const SelectorCall& c, Eval& e) { e.PushNum(Flag(BarNow(c, kVert).visible)); }
+void ScrollBoxReadVertTracking(const SelectorCall& c, Eval& e) { e.PushNum(ReadTracking(c, kVert)); }
+void ScrollBoxReadVertScrollBarVisible(const SelectorCall& c, Eval& e) { e.PushNum(ReadBarVisible(c, kVert)); }
 
 }  // namespace tailrun

@@ -13,7 +13,11 @@ namespace tailrun {
 
 namespace {
 
-class TCoolBtns : public ControlWrapper<TSpeedButton> {};
+class TCoolBtns : public ControlWrapper<TSpeedButton> {
+ public:
+  uint8_t downByte = 0, flatByte = 0;  // Down and Flat as written
+  uint32_t downMark = 0;  // the button's down changes when Down was written
+};
 
 TCoolBtns& SpeedAt(int32_t index) { return InstanceAt<TCoolBtns>(kObjSpeedButton, index); }
 
@@ -30,13 +34,30 @@ TFont* FontOfSpeedButton(int32_t index) { return &SpeedAt(index).Font; }
 extern const ObjectFamilyHooks kSpeedButtonHooks{.create = CreateSpeedButton, .fontOf = FontOfSpeedButton};
 
 void SpeedWriteAllowAllUp(const SelectorCall& c) { SpeedAt(c.index).SetAllowAllUp(ArgNonzeroBoolean()); }
-void SpeedWriteDown(const SelectorCall& c) { SpeedAt(c.index).SetDown(ArgRoundedBoolean() != 0); }
-void SpeedWriteFlat(const SelectorCall& c) { SpeedAt(c.index).SetFlat(ArgRoundedBoolean() != 0); }
+void SpeedWriteDown(const SelectorCall& c) {
+  TCoolBtns& b = SpeedAt(c.index);
+  b.downByte = ArgRoundedBoolean();
+  b.SetDown(b.downByte != 0);
+  b.downMark = b.DownChanges();
+}
+void SpeedWriteFlat(const SelectorCall& c) {
+  TCoolBtns& b = SpeedAt(c.index);
+  b.flatByte = ArgRoundedBoolean();
+  b.SetFlat(b.flatByte != 0);
+}
 void SpeedWriteGroupIndex(const SelectorCall& c) { SpeedAt(c.index).SetGroupIndex(ArgRounded()); }
 
 void SpeedReadAllowAllUp(const SelectorCall& c, Eval& e) { e.PushNum(SpeedAt(c.index).AllowAllUp() ? 1 : 0); }
-void SpeedReadDown(const SelectorCall& c, Eval& e) { e.PushNum(SpeedAt(c.index).Down() ? 1 : 0); }
-void SpeedReadFlat(const SelectorCall& c, Eval& e) { e.PushNum(SpeedAt(c.index).Flat() ? 1 : 0); }
+void SpeedReadDown(const SelectorCall& c, Eval& e) {
+  TCoolBtns& b = SpeedAt(c.index);
+  // A click or another button of the group that changed the state since
+  // the write leaves the plain 1 of a button turned down another way.
+  e.PushNum(RoundedBooleanRead(b.Down(), b.DownChanges() == b.downMark ? b.downByte : 0));
+}
+void SpeedReadFlat(const SelectorCall& c, Eval& e) {
+  TCoolBtns& b = SpeedAt(c.index);
+  e.PushNum(RoundedBooleanRead(b.Flat(), b.flatByte));
+}
 void SpeedReadGroupIndex(const SelectorCall& c, Eval& e) { e.PushNum(SpeedAt(c.index).GroupIndex()); }
 void SpeedReadCanvasHandle(const SelectorCall& c, Eval& e) { CanvasReadHandle(SpeedAt(c.index).Canvas(), e); }
 

@@ -92,10 +92,13 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) {
     Invalidate();
     parent_->RemoveControl(this);
+    if (align_ != alNone) parent_->AlignControls();
   }
   parent_ = parent;
   if (parent_) {
     parent_->InsertControl(this);
+    // An aligned control takes its place among its new siblings at once.
+    if (align_ != alNone) parent_->AlignControls();
     Invalidate();
   }
 }
@@ -119,6 +122,8 @@ void TControl::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
   if (parent_) {
+    // An aligned control shown or hidden gives its siblings their places again.
+    if (align_ != alNone) parent_->AlignControls();
     RECT r = ToRECT(BoundsRect());
     if (parent_->HandleAllocated()) InvalidateRect(parent_->handle_, &r, TRUE);
   }
@@ -336,9 +341,11 @@ void TWinControl::UpdateBoundsFromWindow() {
 }
 
 void TWinControl::SetVisible(bool v) {
+  const bool changed = v != visible_;
   visible_ = v;
   if (v && !handle_ && (!parent_ || parent_->HandleAllocated())) HandleNeeded();
   if (handle_) ShowWindow(handle_, v ? SW_SHOWNA : SW_HIDE);
+  if (changed && parent_ && align_ != alNone) parent_->AlignControls();
 }
 
 void TWinControl::SetEnabled(bool v) {

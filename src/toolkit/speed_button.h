@@ -16,6 +16,8 @@ class TSpeedButton : public TGlyphButton {
 
   bool Down() const { return down_; }
   void SetDown(bool down);
+  // How many times the down state has changed, by the program or a click.
+  uint32_t DownChanges() const { return downChanges_; }
   bool AllowAllUp() const { return allowAllUp_; }
   void SetAllowAllUp(bool v);
   int GroupIndex() const { return groupIndex_; }
@@ -35,6 +37,11 @@ class TSpeedButton : public TGlyphButton {
   // The others of the group come up (this one went down), or take over
   // AllowAllUp.
   void UpdateGroup(bool allowAllUpOnly);
+  void PutDown(bool down) {
+    if (down != down_) ++downChanges_;
+    down_ = down;
+  }
+  uint32_t downChanges_ = 0;
   bool down_ = false, allowAllUp_ = false, flat_ = false;
   bool pressed_ = false;  // the left button is held on it
   bool mouseInside_ = false;

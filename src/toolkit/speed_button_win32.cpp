@@ -20,7 +20,7 @@ void TSpeedButton::UpdateGroup(bool allowAllUpOnly) {
     if (allowAllUpOnly) {
       other->allowAllUp_ = allowAllUp_;
     } else if (other->down_) {
-      other->down_ = false;
+      other->PutDown(false);
       other->Invalidate();
     }
   }
@@ -31,7 +31,7 @@ void TSpeedButton::SetDown(bool down) {
   if (down == down_) return;
   // A program may put any button up; only a click keeps the last down
   // button of a group without AllowAllUp down.
-  down_ = down;
+  PutDown(down);
   if (down_) UpdateGroup(false);
   Invalidate();
 }
@@ -44,7 +44,7 @@ void TSpeedButton::SetAllowAllUp(bool v) {
 void TSpeedButton::SetGroupIndex(int v) {
   groupIndex_ = v;
   if (groupIndex_ == 0 && down_) {
-    down_ = false;
+    PutDown(false);
     Invalidate();
   }
 }
@@ -82,10 +82,10 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
     if (inside && groupIndex_ != 0) {
       if (!down_) {
-        down_ = true;
+        PutDown(true);
         UpdateGroup(false);
       } else if (allowAllUp_) {
-        down_ = false;
+        PutDown(false);
       }
     }
     Invalidate();
