@@ -36,7 +36,7 @@ pick_window() {
 # a random screen point inside the picked window
 point() { PX=$((WX + RANDOM % WW)); PY=$((WY + RANDOM % WH)); }
 
-keys=(Tab Tab Return Escape Left Right Up Down space BackSpace a b c e n o q s x y z 1 0 shift+Tab alt+F4)
+keys=(Tab Tab Return Escape Left Right Up Down space BackSpace a b c e n o q s x y z 1 0 shift+Tab)
 # act: one random action on the picked window; ACTION names it for the log.
 act() {
   local r=$((RANDOM % 100)) k
@@ -56,10 +56,13 @@ act() {
     ACTION="drag $x0 $y0 $PX $PY"
     xdotool mousemove "$x0" "$y0" mousedown 1 mousemove $(((x0 + PX) / 2)) $(((y0 + PY) / 2)) \
       mousemove "$PX" "$PY" mouseup 1
-  elif [ "$r" -lt 96 ]; then
+  elif [ "$r" -lt 98 ]; then
     k=${keys[RANDOM % ${#keys[@]}]}
     ACTION="key $k at $PX $PY"
     xdotool mousemove "$PX" "$PY" key "$k"
+  elif [ "$r" -lt 99 ]; then
+    ACTION="key alt+F4 at $PX $PY"
+    xdotool mousemove "$PX" "$PY" key alt+F4
   else
     ACTION="close $HW"
     wine "$win/window_probe.exe" close "$HW" >/dev/null 2>&1
@@ -108,7 +111,8 @@ stop_program() {
 }
 
 # monkey_program DIR/NAME SECONDS: starts the program again and again for
-# its share of the time, acting on its windows and watching it.
+# its share of the time, acting on its windows and watching it. It runs in
+# the work folder, two levels below the project's, as under tests/run_gui.
 monkey_program() {
   rel=$1
   local share=$2 name=${1//\//_} exe start end rc first steps=0 starts=0 most=0 base=""
@@ -124,7 +128,7 @@ monkey_program() {
     starts=$((starts + 1))
     echo "start $starts" >>"$log"
     rm -f "$run_dir/rc"
-    ( cd "$run_dir" && timeout 120 wine "$exe" >"$run_dir/stdout" 2>"$run_dir/stderr"; echo $? >"$run_dir/rc" ) &
+    ( cd "$work" && timeout 120 wine "$exe" >"$run_dir/stdout" 2>"$run_dir/stderr"; echo $? >"$run_dir/rc" ) &
     app=$!
     first=1
     while kill -0 "$app" 2>/dev/null && [ "$(date +%s)" -lt "$end" ]; do
