@@ -116,6 +116,7 @@ stop_program() {
 monkey_program() {
   rel=$1
   local share=$2 name=${1//\//_} exe start end rc first steps=0 starts=0 most=0 base=""
+  local margin=${MONKEY_WINDOW_MARGIN:-60}
   run_dir="$work/$name"; mkdir -p "$run_dir"; log="$run_dir/actions.log"; : >"$log"
   exe="$run_dir/$name.exe"
   if ! build_program "$rel" "$exe" 2>"$run_dir/build.err"; then
@@ -130,14 +131,17 @@ monkey_program() {
     rm -f "$run_dir/rc"
     ( cd "$work" && timeout 120 wine "$exe" >"$run_dir/stdout" 2>"$run_dir/stderr"; echo $? >"$run_dir/rc" ) &
     app=$!
-    first=1
+    first=""   # the count of windows at the first look of this start
     while kill -0 "$app" 2>/dev/null && [ "$(date +%s)" -lt "$end" ]; do
       probe_look "$name.exe"
       check_look || break
       [ -n "$ALL" ] && [ "$ALL" -gt "$most" ] && most=$ALL
       if [ -z "$WINDOWS" ]; then sleep 0.2; continue; fi
       [ -z "$base" ] && base=$ALL
-      [ "$first" -eq 1 ] && { first=0; echo "windows $ALL at the first look" >>"$log"; }
+      [ -z "$first" ] && { first=$ALL; echo "windows $ALL at the first look" >>"$log"; }
+      if [ $((ALL - first)) -gt "$margin" ]; then
+        fault leak "$ALL windows, $first at the first look of this start"; break
+      fi
       for _ in 1 2 3; do
         pick_window; act; steps=$((steps + 1))
         echo "$ACTION" >>"$log"
