@@ -22,6 +22,11 @@ void StepsUsedUp();
 // on. Cleared for every input.
 extern bool gPathDependentError;
 
+// Set when the run read the memory address of a variable, an element or a
+// record: where storage lies depends on what the heap held before (a
+// decoded form, another run). Cleared for every input.
+extern bool gReadAnAddress;
+
 // For work inside one statement that can run long: counts as n statements.
 inline void ChargeSteps(int32_t n) {
   if ((gStepsLeft -= n) < 0) StepsUsedUp();

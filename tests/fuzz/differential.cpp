@@ -5,9 +5,11 @@
 // depth at which the native stack runs out depends on the frames of the path
 // that runs) or the heap budget (which counts the decoded form too), whether
 // it ended the run or a callback loop or handler caught it and the program
-// went on (the two runs then go on from different depths), and
-// an input whose byte-path runs differ from each other (it reads something
-// that differs from run to run, such as the memory address of a record).
+// went on (the two runs then go on from different depths), a run that read
+// the memory address of a variable or a record (the decoded form's own
+// storage moves what the heap gives the program), and an input whose
+// byte-path runs differ from each other (it reads something else that
+// differs from run to run).
 #include "differential.h"
 
 #include <cstdint>
@@ -149,7 +151,7 @@ Outcome Run(const uint8_t* data, size_t size, bool decoded) {
   } catch (const fuzz::ProcessExit& x) {
     o.ending = "exit " + std::to_string(x.code);
   }
-  if (fuzzing::gPathDependentError) o.comparable = false;
+  if (fuzzing::gPathDependentError || fuzzing::gReadAnAddress) o.comparable = false;
   o.storage = StorageImage();
   // Where the run stopped reading (an error leaves it inside the statement).
   if (o.ending == "ended") o.ending += " at " + std::to_string(rt.code.pos);

@@ -255,6 +255,7 @@ size_t LiveHeap() {
 
 int32_t gStepsLeft = 0;
 bool gPathDependentError = false;
+bool gReadAnAddress = false;
 
 void StepsUsedUp() {
   gStepsDone += kRound - gStepsLeft;
@@ -287,6 +288,7 @@ void BeginInput() {
   fuzzing::gStepsLeft = fuzzing::kRound;
   fuzzing::gStepsDone = 0;
   fuzzing::gPathDependentError = false;
+  fuzzing::gReadAnAddress = false;
   fuzzing::gHeapAtStart = fuzzing::LiveHeap();
 }
 
