@@ -22,8 +22,9 @@ void StepsUsedUp();
 // on. Cleared for every input.
 extern bool gPathDependentError;
 
-// Set when the run read the memory address of a variable, an element or a
-// record: where storage lies depends on what the heap held before (a
+// Set when the run read the memory address of a variable, an element, a
+// record or a memory stream's buffer, or tried to read or write memory at
+// an address: where storage lies depends on what the heap held before (a
 // decoded form, another run). Cleared for every input.
 extern bool gReadAnAddress;
 

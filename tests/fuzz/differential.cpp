@@ -6,8 +6,9 @@
 // that runs) or the heap budget (which counts the decoded form too), whether
 // it ended the run or a callback loop or handler caught it and the program
 // went on (the two runs then go on from different depths), a run that read
-// the memory address of a variable or a record (the decoded form's own
-// storage moves what the heap gives the program), and an input whose
+// the memory address of a variable, a record or a stream's buffer or used
+// one (the decoded form's own storage moves what the heap gives the
+// program), and an input whose
 // byte-path runs differ from each other (it reads something else that
 // differs from run to run).
 #include "differential.h"

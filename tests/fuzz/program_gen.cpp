@@ -588,12 +588,13 @@ class Builder : public tailasm::Walker {
     struct Header {
       double start, end, step;
     };
-    // Several passes up and down; fractional steps for a double counter; a
-    // step of 0, a loop that never runs.
-    static const Header kHeaders[] = {{0, 3, 1},  {4, 1, -1},   {0, 6, 2},   {4, -2, -2}, {1, 4, 1},
-                                      {3, 0, -1}, {0.5, 2, 0.5}, {2, 0, -0.5}, {0, 0, 0},  {1, 0, 1}};
+    // Several passes up and down; a step of 0, a loop that never runs;
+    // fractional steps for a double counter only (a whole counter would
+    // never move).
+    static const Header kHeaders[] = {{0, 3, 1}, {4, 1, -1}, {0, 6, 2},  {4, -2, -2},  {1, 4, 1},
+                                      {3, 0, -1}, {0, 0, 0},  {1, 0, 1}, {0.5, 2, 0.5}, {2, 0, -0.5}};
     if (in_.Pick(4)) {
-      const Header& h = kHeaders[in_.Pick(10)];
+      const Header& h = kHeaders[in_.Pick(type == 7 ? 10 : 8)];
       for (double v : {h.start, h.end, h.step}) Literal(v), E8(c.endMark);
     } else {
       static const double kStarts[] = {0, 1, 5, -2, 0.5};
@@ -625,7 +626,8 @@ class Builder : public tailasm::Walker {
   }
 
   // A let of a scalar or of an element with lone 32-bit scalar subscripts
-  // whose value is a tree without calls.
+  // whose value is a tree, mostly without calls (a whole-number operator at
+  // the root of a 32-bit target sometimes).
   void PureLet() {
     const Codes& c = C();
     int type = 7;
