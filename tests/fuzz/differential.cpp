@@ -13,6 +13,8 @@
 // differs from run to run).
 #include "differential.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +29,11 @@
 #include "console/console_screen.h"
 #include "runtime/fuzzing.h"
 #include "runtime/image_loader.h"
+#include "runtime/profile.h"
 #include "runtime/startup.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
+#include "runtime/trace_text.h"
 
 namespace {
 
@@ -120,7 +125,13 @@ std::string StorageImage() {
   return out;
 }
 
-Outcome Run(const uint8_t* data, size_t size, bool decoded) {
+// The profile file of the runs that count their statements.
+const std::string& ProfilePath() {
+  static const std::string path = "/tmp/tailrun-fuzz-profile-" + std::to_string(::getpid()) + ".txt";
+  return path;
+}
+
+Outcome Run(const uint8_t* data, size_t size, bool decoded, bool profiled) {
   SetDecodedPath(decoded);
   fuzz::BeginInput();
   fuzz::StartCapture();
@@ -137,6 +148,12 @@ Outcome Run(const uint8_t* data, size_t size, bool decoded) {
     InitRuntime();
     rt.code.Assign(std::vector<uint8_t>(data, data + size));
     IndexProgramImage();
+    if (profiled) {
+      // As TAILRUN_PROFILE does: every statement passes the hook.
+      ResetStatementTexts();
+      ProfileStart(ProfilePath(), rt.code.size);
+      gStatementHook = ProfileActive();
+    }
     CodeStream& cs = rt.code;
     if (static_cast<int64_t>(cs.pos) < static_cast<int64_t>(cs.size) - 4) {
       running = true;
@@ -152,6 +169,8 @@ Outcome Run(const uint8_t* data, size_t size, bool decoded) {
   } catch (const fuzz::ProcessExit& x) {
     o.ending = "exit " + std::to_string(x.code);
   }
+  FinishTraceAndProfile();
+  if (profiled) std::remove(ProfilePath().c_str());
   if (fuzzing::gPathDependentError || fuzzing::gReadAnAddress) o.comparable = false;
   o.storage = StorageImage();
   // Where the run stopped reading (an error leaves it inside the statement).
@@ -177,11 +196,14 @@ Outcome Run(const uint8_t* data, size_t size, bool decoded) {
 namespace tailrun::fuzz {
 
 void CompareDecodedWithBytes(const uint8_t* data, size_t size) {
-  Outcome dec = Run(data, size, true);
-  Outcome byte = Run(data, size, false);
+  // One image in eight (by its length) runs with the statement profile on:
+  // the statement loops then take their hook's path.
+  const bool profiled = size % 8 == 7;
+  Outcome dec = Run(data, size, true, profiled);
+  Outcome byte = Run(data, size, false, profiled);
   if (!dec.comparable || !byte.comparable) return;
   if (dec.ending != byte.ending || dec.output != byte.output || dec.storage != byte.storage) {
-    Outcome again = Run(data, size, false);
+    Outcome again = Run(data, size, false, profiled);
     if (again.ending != byte.ending || again.output != byte.output || again.storage != byte.storage) return;
   }
   if (dec.ending != byte.ending) Differ("the ending", dec.ending, byte.ending);
