@@ -8,9 +8,8 @@
 // went on (the two runs then go on from different depths), a run that read
 // the memory address of a variable, a record or a stream's buffer or used
 // one (the decoded form's own storage moves what the heap gives the
-// program), and an input whose
-// byte-path runs differ from each other (it reads something else that
-// differs from run to run).
+// program), and an input whose byte-path runs differ from each other (it
+// reads something else that differs from run to run).
 #include "differential.h"
 
 #include <unistd.h>
