@@ -167,9 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Append32(file, damage == 0 ? wrongLength : static_cast<uint32_t>(image.size()));
   if (signedFile || damage == 1 || damage == 2 || damage == 5) {
     // The signing tool pads to a multiple of 8 with zero bytes (a damaged
-    // file: with another byte), then appends the certificate table.
+    // file: one of them another byte), then appends the certificate table.
     const size_t pad = form == 6 ? 0 : padding >= 0 ? static_cast<size_t>(padding) : (8 - file.size() % 8) % 8;
-    file.insert(file.end(), pad, damage == 1 && pad > 0 ? 0x5a : 0);
+    file.insert(file.end(), pad, 0);
+    if (damage == 1 && pad > 0) file[file.size() - 1 - wrongLength % pad] = 0x5a;
     const size_t table = file.size();
     file.insert(file.end(), certificate, 0x30);
     Put32(file, security, damage == 5 ? 4 : static_cast<uint32_t>(table));
