@@ -11,6 +11,7 @@
 #include "expr/evaluator.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "runtime/fuzzing.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
 
@@ -273,6 +274,9 @@ void FnFixedLength(Eval& e) {
 }
 
 void FnAddressOf(Eval& e) {
+#ifdef TAILRUN_FUZZING
+  fuzzing::gReadAnAddress = true;
+#endif
   CodeStream& cs = rt.code;
   uint8_t form = cs.U8();
   int16_t number = cs.I16();

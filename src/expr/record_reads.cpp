@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/fuzzing.h"
 #include "runtime/records.h"
 #include "runtime/state.h"
 
@@ -53,6 +54,9 @@ void PushField(Eval& e, RecordElement at, bool scalar) {
 }
 
 double AddressOf(const RecordVar& r) {
+#ifdef TAILRUN_FUZZING
+  fuzzing::gReadAnAddress = true;
+#endif
   return static_cast<double>(reinterpret_cast<uintptr_t>(r.bytes.items.data()));
 }
 

@@ -11,6 +11,7 @@
 #include "expr/evaluator.h"
 #include "objects/object_model.h"
 #include "platform/memory_access.h"
+#include "runtime/fuzzing.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
 
@@ -427,6 +428,9 @@ void MsWriteBinStr(const SelectorCall& c) {
 }
 
 void MsReadMemory(const SelectorCall& c, Eval& e) {
+#ifdef TAILRUN_FUZZING
+  fuzzing::gReadAnAddress = true;
+#endif
   e.PushNum(static_cast<double>(reinterpret_cast<uintptr_t>(MemoryStreamOf(c).Memory())));
 }
 

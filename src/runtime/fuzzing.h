@@ -22,6 +22,12 @@ void StepsUsedUp();
 // on. Cleared for every input.
 extern bool gPathDependentError;
 
+// Set when the run read the memory address of a variable, an element, a
+// record or a memory stream's buffer, or tried to read or write memory at
+// an address: where storage lies depends on what the heap held before (a
+// decoded form, another run). Cleared for every input.
+extern bool gReadAnAddress;
+
 // For work inside one statement that can run long: counts as n statements.
 inline void ChargeSteps(int32_t n) {
   if ((gStepsLeft -= n) < 0) StepsUsedUp();

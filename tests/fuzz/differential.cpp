@@ -5,10 +5,14 @@
 // depth at which the native stack runs out depends on the frames of the path
 // that runs) or the heap budget (which counts the decoded form too), whether
 // it ended the run or a callback loop or handler caught it and the program
-// went on (the two runs then go on from different depths), and
-// an input whose byte-path runs differ from each other (it reads something
-// that differs from run to run, such as the memory address of a record).
+// went on (the two runs then go on from different depths), a run that read
+// the memory address of a variable, a record or a stream's buffer or used
+// one (the decoded form's own storage moves what the heap gives the
+// program), and an input whose byte-path runs differ from each other (it
+// reads something else that differs from run to run).
 #include "differential.h"
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,8 +28,11 @@
 #include "console/console_screen.h"
 #include "runtime/fuzzing.h"
 #include "runtime/image_loader.h"
+#include "runtime/profile.h"
 #include "runtime/startup.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
+#include "runtime/trace_text.h"
 
 namespace {
 
@@ -117,7 +124,13 @@ std::string StorageImage() {
   return out;
 }
 
-Outcome Run(const uint8_t* data, size_t size, bool decoded) {
+// The profile file of the runs that count their statements.
+const std::string& ProfilePath() {
+  static const std::string path = "/tmp/tailrun-fuzz-profile-" + std::to_string(::getpid()) + ".txt";
+  return path;
+}
+
+Outcome Run(const uint8_t* data, size_t size, bool decoded, bool profiled) {
   SetDecodedPath(decoded);
   fuzz::BeginInput();
   fuzz::StartCapture();
@@ -134,6 +147,12 @@ Outcome Run(const uint8_t* data, size_t size, bool decoded) {
     InitRuntime();
     rt.code.Assign(std::vector<uint8_t>(data, data + size));
     IndexProgramImage();
+    if (profiled) {
+      // As TAILRUN_PROFILE does: every statement passes the hook.
+      ResetStatementTexts();
+      ProfileStart(ProfilePath(), rt.code.size);
+      gStatementHook = ProfileActive();
+    }
     CodeStream& cs = rt.code;
     if (static_cast<int64_t>(cs.pos) < static_cast<int64_t>(cs.size) - 4) {
       running = true;
@@ -149,7 +168,9 @@ Outcome Run(const uint8_t* data, size_t size, bool decoded) {
   } catch (const fuzz::ProcessExit& x) {
     o.ending = "exit " + std::to_string(x.code);
   }
-  if (fuzzing::gPathDependentError) o.comparable = false;
+  FinishTraceAndProfile();
+  if (profiled) std::remove(ProfilePath().c_str());
+  if (fuzzing::gPathDependentError || fuzzing::gReadAnAddress) o.comparable = false;
   o.storage = StorageImage();
   // Where the run stopped reading (an error leaves it inside the statement).
   if (o.ending == "ended") o.ending += " at " + std::to_string(rt.code.pos);
@@ -174,11 +195,14 @@ Outcome Run(const uint8_t* data, size_t size, bool decoded) {
 namespace tailrun::fuzz {
 
 void CompareDecodedWithBytes(const uint8_t* data, size_t size) {
-  Outcome dec = Run(data, size, true);
-  Outcome byte = Run(data, size, false);
+  // One image in eight (by its length) runs with the statement profile on:
+  // the statement loops then take their hook's path.
+  const bool profiled = size % 8 == 7;
+  Outcome dec = Run(data, size, true, profiled);
+  Outcome byte = Run(data, size, false, profiled);
   if (!dec.comparable || !byte.comparable) return;
   if (dec.ending != byte.ending || dec.output != byte.output || dec.storage != byte.storage) {
-    Outcome again = Run(data, size, false);
+    Outcome again = Run(data, size, false, profiled);
     if (again.ending != byte.ending || again.output != byte.output || again.storage != byte.storage) return;
   }
   if (dec.ending != byte.ending) Differ("the ending", dec.ending, byte.ending);

@@ -56,7 +56,9 @@ size_t RuntimePart(Choices& in, bool section, std::vector<uint8_t>& f, bool& int
   Put32(f, 0x3c, kPe);
   std::memcpy(&f[kPe], "PE\0\0", 4);
   Put16(f, kPe + 4, 0x14c);
-  Put16(f, kPe + 6, section ? 1 : 0);
+  // One section mostly; with more, an empty one and one that ends sooner.
+  const int sectionCount = section ? 1 + (in.Pick(4) == 0 ? 1 + in.Pick(2) : 0) : 0;
+  Put16(f, kPe + 6, static_cast<uint32_t>(sectionCount));
   if (symbols) {
     // Two symbols of 18 bytes, then the string table, its size first.
     Put32(f, kPe + 12, static_cast<uint32_t>(sectionEnd));
@@ -69,10 +71,56 @@ size_t RuntimePart(Choices& in, bool section, std::vector<uint8_t>& f, bool& int
   std::memcpy(&f[sections], ".text", 5);
   Put32(f, sections + 16, static_cast<uint32_t>(sectionEnd - 512));  // raw size
   Put32(f, sections + 20, 512);                                      // raw position
+  if (sectionCount > 2) Put32(f, sections + 80 + 16, 16), Put32(f, sections + 80 + 20, 512);
   intact = in.Pick(8) != 0;
-  if (!intact)
-    for (int i = in.Pick(4); i >= 0; --i) f[static_cast<size_t>(in.Pick(static_cast<int>(sections + 40)))] = in.Byte();
+  if (!intact) {
+    if (in.Pick(2)) {
+      // A field the signature check reads, given a value that does not fit.
+      struct Field {
+        size_t at;
+        int width;
+        uint32_t value;
+      };
+      const Field kFields[] = {
+          {0, 1, 'X'},                         // no DOS header
+          {0x3c, 4, 0xfffff000u},              // a PE header past the end
+          {kPe, 1, 'Q'},                       // no PE signature
+          {kOptional, 2, 0x10c},               // an unknown optional header
+          {kPe + 20, 2, static_cast<uint32_t>(dirs + 39)},  // too short for the security directory
+          {kOptional + dirs - 4, 4, 4},        // too few data directories
+          {kPe + 6, 2, 200},                   // more sections than the table holds
+          {sections + 16, 4, 0},               // an empty section
+          {sections + 20, 4, 0xfffff000u},     // a section past the end
+          {kPe + 12, 4, 0xfffff000u},          // symbols past the table
+          {kPe + 16, 4, 0x10000000u},          // too many symbols
+      };
+      const Field& d = kFields[in.Pick(static_cast<int>(sizeof kFields / sizeof kFields[0]))];
+      if (d.width == 1) f[d.at] = static_cast<uint8_t>(d.value);
+      else if (d.width == 2) Put16(f, d.at, d.value);
+      else Put32(f, d.at, d.value);
+    } else {
+      for (int i = in.Pick(4); i >= 0; --i) f[static_cast<size_t>(in.Pick(static_cast<int>(sections + 40)))] = in.Byte();
+    }
+  }
   return kOptional + dirs + 4 * 8;
+}
+
+// Resource blocks (kind 18, a length not counting itself, the bytes) after
+// the subroutine blocks of a generated image: up to the table's size, or
+// one more.
+void AddResources(std::vector<uint8_t>& image, int count) {
+  size_t at = 0;
+  while (at + 5 <= image.size() && image[at] == 10)
+    at += 1 + (image[at + 1] | image[at + 2] << 8 | image[at + 3] << 16 | static_cast<size_t>(image[at + 4]) << 24);
+  if (at > image.size()) return;
+  std::vector<uint8_t> blocks;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t n = static_cast<uint32_t>(i % 3);
+    blocks.push_back(18);
+    Append32(blocks, n);
+    blocks.insert(blocks.end(), n, static_cast<uint8_t>(i));
+  }
+  image.insert(image.begin() + static_cast<std::ptrdiff_t>(at), blocks.begin(), blocks.end());
 }
 
 std::string FilePath() {
@@ -98,28 +146,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t security = RuntimePart(in, form != 6, file, header);
   // Now and then the path is no file: a folder, or nothing at all.
   const int place = in.Pick(32);
-  const int damage = form == 7 ? in.Pick(5) : -1;
+  const int damage = form == 7 ? in.Pick(7) : -1;
   const uint32_t wrongLength = in.Byte() * 0x01010101u;
   const size_t certificate = 8 + 8 * static_cast<size_t>(in.Pick(32));
+  // The padding before the table: what the signing tool writes (to a
+  // multiple of 8) mostly, any of 0 to 7 bytes sometimes.
+  const int padding = in.Pick(2) ? -1 : in.Pick(8);
+  static const int kResourceCounts[] = {0, 0, 0, 1, 3, 201, 202};
+  const int resources = kResourceCounts[in.Pick(7)];
   const bool generated = in.Pick(2);
   std::vector<uint8_t> image;
-  if (generated) image = tailrun::fuzz::GenerateProgram(in).image;
-  else image.assign(in.Rest(), in.Rest() + in.RestSize());
+  if (generated) {
+    image = tailrun::fuzz::GenerateProgram(in).image;
+    AddResources(image, resources);
+  } else {
+    image.assign(in.Rest(), in.Rest() + in.RestSize());
+  }
 
   file.insert(file.end(), image.begin(), image.end());
   Append32(file, damage == 0 ? wrongLength : static_cast<uint32_t>(image.size()));
-  if (signedFile || damage == 1 || damage == 2) {
+  if (signedFile || damage == 1 || damage == 2 || damage == 5) {
     // The signing tool pads to a multiple of 8 with zero bytes (a damaged
-    // file: with another byte), then appends the certificate table.
-    const size_t pad = form == 6 ? 0 : (8 - file.size() % 8) % 8;
-    file.insert(file.end(), pad, damage == 1 && pad > 0 ? 0x5a : 0);
+    // file: one of them another byte), then appends the certificate table.
+    const size_t pad = form == 6 ? 0 : padding >= 0 ? static_cast<size_t>(padding) : (8 - file.size() % 8) % 8;
+    file.insert(file.end(), pad, 0);
+    if (damage == 1 && pad > 0) file[file.size() - 1 - wrongLength % pad] = 0x5a;
     const size_t table = file.size();
     file.insert(file.end(), certificate, 0x30);
-    Put32(file, security, static_cast<uint32_t>(table));
+    Put32(file, security, damage == 5 ? 4 : static_cast<uint32_t>(table));
     Put32(file, security + 4, static_cast<uint32_t>(certificate - (damage == 2 ? 8 : 0)));
   }
   if (damage == 3) file.resize(file.size() - std::min<size_t>(file.size(), 1 + wrongLength % 1100));
   if (damage == 4) file.resize(wrongLength % 4);
+  if (damage == 6) file.resize(4 + wrongLength % 60);  // shorter than a DOS header
 
   std::string path = FilePath();
   if (place == 0) {

@@ -191,15 +191,22 @@ uint32_t SystemTickMilliseconds() { return gTicks += 16; }
 LocalDateTime LocalNow() { return LocalDateTime{2024, 2, 29, 23, 59, 58}; }
 
 // File streams: no file opens unless a target asked for the scratch
-// folder (fuzz::UseScratchFolder). Raw addresses are never read or written.
+// folder (fuzz::UseScratchFolder). Raw addresses are never read or written
+// (and a run that tries depends on where the heap put things).
 FileHandle StreamFileCreate(const std::string& path) { return fuzz::ScratchOpen(path, true, 2); }
 FileHandle StreamFileOpen(const std::string& path, int access) { return fuzz::ScratchOpen(path, false, access); }
 int64_t StreamFileRead(FileHandle h, void* to, int64_t n) { return fuzz::ScratchRead(h, to, n); }
 int64_t StreamFileWrite(FileHandle h, const void* from, int64_t n) { return fuzz::ScratchWrite(h, from, n); }
 int64_t StreamFileSeek(FileHandle h, int64_t offset, int origin) { return fuzz::ScratchSeek(h, offset, origin); }
 void StreamFileClose(FileHandle h) { fuzz::ScratchClose(h); }
-bool CopyFromAddress(void*, uintptr_t, size_t) { return false; }
-bool CopyToAddress(uintptr_t, const void*, size_t) { return false; }
+bool CopyFromAddress(void*, uintptr_t, size_t) {
+  fuzzing::gReadAnAddress = true;
+  return false;
+}
+bool CopyToAddress(uintptr_t, const void*, size_t) {
+  fuzzing::gReadAnAddress = true;
+  return false;
+}
 uintptr_t ModuleInstance() { return 0x400000; }
 
 // Sockets: nothing reaches the network. No socket can be made; a handle the
@@ -255,6 +262,7 @@ size_t LiveHeap() {
 
 int32_t gStepsLeft = 0;
 bool gPathDependentError = false;
+bool gReadAnAddress = false;
 
 void StepsUsedUp() {
   gStepsDone += kRound - gStepsLeft;
@@ -287,6 +295,7 @@ void BeginInput() {
   fuzzing::gStepsLeft = fuzzing::kRound;
   fuzzing::gStepsDone = 0;
   fuzzing::gPathDependentError = false;
+  fuzzing::gReadAnAddress = false;
   fuzzing::gHeapAtStart = fuzzing::LiveHeap();
 }
 

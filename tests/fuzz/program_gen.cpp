@@ -105,6 +105,7 @@ class Builder : public tailasm::Walker {
     Declarations();
     const int n = 1 + in_.Pick(12);
     for (int i = 0; i < n && !Full() && !in_.Empty(); ++i) Statement(0);
+    CallEveryFunction();
     // The end of the image reads the last values, so that a difference in
     // them shows in the output as well as in the storage.
     Print();
@@ -216,6 +217,7 @@ class Builder : public tailasm::Walker {
   Choices& in_;
   bool doEvents_;
   bool inFunction_ = false;
+  bool noCalls_ = false;  // the tree being built must stay pure (no calls)
   std::vector<uint8_t> out_;
   std::vector<uint32_t> subs_;
   std::vector<int> repeat_;
@@ -490,42 +492,10 @@ class Builder : public tailasm::Walker {
         LandHere(j);
         break;
       }
-      case 9: case 10: {
+      case 9: case 10:
         if (!nest) return Print();
-        Keyword(c.kwFor);
-        E8(1);
-        const int type = in_.Pick(4) ? (in_.Pick(3) ? 3 : 7) : NumericType();
-        const int counter = in_.Pick(10) ? in_.Pick(kNumbers) : VarNumber();
-        E8(type);
-        E16(counter);
-        static const double kStarts[] = {0, 1, 5, -2, 0.5};
-        static const double kEnds[] = {3, 0, 10, 1, -3};
-        static const double kSteps[] = {1, 1, -1, 2, 0.5, 0};
-        if (in_.Pick(4)) Literal(kStarts[in_.Pick(5)]), E8(c.endMark);
-        else Expression(0);
-        if (in_.Pick(4)) Literal(kEnds[in_.Pick(5)]), E8(c.endMark);
-        else Expression(0);
-        if (in_.Pick(4)) Literal(kSteps[in_.Pick(6)]), E8(c.endMark);
-        else Expression(0);
-        const size_t skip = out_.size();
-        E32(0);
-        const size_t body = out_.size();
-        // One let as the body often: the decoded form runs such a loop on
-        // its own. The body reads its counter often, so that its
-        // conditions go both ways.
-        counters_.push_back({type, counter});
-        switch (in_.Pick(3)) {
-          case 0: PureLet(); break;
-          case 1: Statement(kMaxBlockDepth); break;
-          default: Block(depth); break;
-        }
-        counters_.pop_back();
-        Keyword(c.kwNext);
-        const size_t back = out_.size();
-        E32(static_cast<uint32_t>(static_cast<int64_t>(body) - static_cast<int64_t>(back + 4)));
-        LandHere(skip);
+        ForLoop(depth);
         break;
-      }
       case 11: {
         if (subs_.empty()) return Print();
         Keyword(c.kwCall);
@@ -601,10 +571,66 @@ class Builder : public tailasm::Walker {
     }
   }
 
+  // A counted loop: its counter (of the types the loop record steps in
+  // place most, any numeric type sometimes), its start, end and step, its
+  // body, its next. The header is mostly one that runs the body more than
+  // once with a step of either sign; the body is one pure let often (such a
+  // loop runs on its own), one statement of any kind, or a block.
+  void ForLoop(int depth) {
+    const Codes& c = C();
+    Keyword(c.kwFor);
+    E8(1);
+    static const int kCounterTypes[] = {3, 7, 5, 3, 7, 5, 1, 2, 4, 6};
+    const int type = kCounterTypes[in_.Pick(10)];
+    const int counter = in_.Pick(10) ? in_.Pick(kNumbers) : VarNumber();
+    E8(type);
+    E16(counter);
+    struct Header {
+      double start, end, step;
+    };
+    // Several passes up and down; a step of 0, a loop that never runs;
+    // fractional steps for a double counter only (a whole counter would
+    // never move).
+    static const Header kHeaders[] = {{0, 3, 1}, {4, 1, -1}, {0, 6, 2},  {4, -2, -2},  {1, 4, 1},
+                                      {3, 0, -1}, {0, 0, 0},  {1, 0, 1}, {0.5, 2, 0.5}, {2, 0, -0.5}};
+    if (in_.Pick(4)) {
+      const Header& h = kHeaders[in_.Pick(type == 7 ? 10 : 8)];
+      for (double v : {h.start, h.end, h.step}) Literal(v), E8(c.endMark);
+    } else {
+      static const double kStarts[] = {0, 1, 5, -2, 0.5};
+      static const double kEnds[] = {3, 0, 10, 1, -3};
+      static const double kSteps[] = {1, 1, -1, 2, 0.5, 0};
+      if (in_.Pick(4)) Literal(kStarts[in_.Pick(5)]), E8(c.endMark);
+      else Expression(0);
+      if (in_.Pick(4)) Literal(kEnds[in_.Pick(5)]), E8(c.endMark);
+      else Expression(0);
+      if (in_.Pick(4)) Literal(kSteps[in_.Pick(6)]), E8(c.endMark);
+      else Expression(0);
+    }
+    const size_t skip = out_.size();
+    E32(0);
+    const size_t body = out_.size();
+    // The body reads its counter often, so that its conditions go both
+    // ways.
+    counters_.push_back({type, counter});
+    switch (in_.Pick(4)) {
+      case 0: case 1: PureLet(); break;
+      case 2: Statement(kMaxBlockDepth); break;
+      default: Block(depth); break;
+    }
+    counters_.pop_back();
+    Keyword(c.kwNext);
+    const size_t back = out_.size();
+    E32(static_cast<uint32_t>(static_cast<int64_t>(body) - static_cast<int64_t>(back + 4)));
+    LandHere(skip);
+  }
+
   // A let of a scalar or of an element with lone 32-bit scalar subscripts
-  // whose value is a tree without calls.
+  // whose value is a tree, mostly without calls (a whole-number operator at
+  // the root of a 32-bit target sometimes).
   void PureLet() {
     const Codes& c = C();
+    int type = 7;
     if (in_.Pick(3) == 0) {
       E8(c.letElement);
       E8(NumericType());
@@ -620,12 +646,17 @@ class Builder : public tailasm::Walker {
     } else {
       E8(c.let);
       static const int kTypes[] = {7, 3, 5};
-      E8(kTypes[in_.Pick(3)]);
+      type = kTypes[in_.Pick(3)];
+      E8(type);
       E16(in_.Pick(kNumbers));
     }
+    // Mostly without calls: a pure body runs as the loop's own.
+    noCalls_ = in_.Pick(4) != 0;
     TreeOperand(1);
     TreeOperand(1);
-    E8(TreeOp());
+    const bool whole = (type == 3 || type == 5) && in_.Pick(3) == 0;
+    E8(whole ? c.bitwiseOps[static_cast<size_t>(in_.Pick(3))] : TreeOp());
+    noCalls_ = false;
     E8(c.endMark);
   }
 
@@ -666,19 +697,8 @@ class Builder : public tailasm::Walker {
         E8(TreeOp());
         break;
       default:
-        if (!subs_.empty() && in_.Pick(3) == 0) {
-          // A function with numeric arguments and a number for its result:
-          // a node of the tree.
-          E8(c.tokCall);
-          E8(in_.Pick(2) ? 7 : 3);
-          const int n = in_.Pick(3);
-          E8(n);
-          Addr();
-          for (int k = 0; k < n; ++k) {
-            E8(in_.Pick(2) ? 7 : 3);
-            TreeOperand(depth + 1);
-            E8(c.endMark);
-          }
+        if (!subs_.empty() && !noCalls_ && in_.Pick(3) == 0) {
+          TreeCall(depth, subs_[static_cast<size_t>(in_.Pick(static_cast<int>(subs_.size())))]);
         } else if (in_.Pick(2)) {
           Variable(NumericType(), number);
         } else {
@@ -689,6 +709,62 @@ class Builder : public tailasm::Walker {
     }
   }
 
+  // A function with numeric arguments and a number for its result: a node
+  // of the tree.
+  void TreeCall(int depth, uint32_t address) {
+    const Codes& c = C();
+    E8(c.tokCall);
+    E8(in_.Pick(2) ? 7 : 3);
+    const int n = in_.Pick(3);
+    E8(n);
+    E32(address);
+    for (int k = 0; k < n; ++k) {
+      E8(in_.Pick(2) ? 7 : 3);
+      TreeOperand(depth + 1);
+      E8(c.endMark);
+    }
+  }
+
+  // Every function runs once from the main block, called from a tree (so
+  // that its body runs on the decoded form entered from the call node), by
+  // a call statement, or from a condition.
+  void CallEveryFunction() {
+    const Codes& c = C();
+    for (uint32_t address : subs_) {
+      switch (in_.Pick(4)) {
+        case 0: case 1:
+          E8(c.let);
+          E8(in_.Pick(2) ? 7 : 3);
+          E16(in_.Pick(kNumbers));
+          TreeCall(1, address);
+          TreeOperand(1);
+          E8(TreeOp());
+          E8(c.endMark);
+          break;
+        case 2: {
+          Keyword(c.kwIf);
+          TreeCall(1, address);
+          TreeOperand(1);
+          E8(c.compareOps[static_cast<size_t>(in_.Pick(6))]);
+          E8(c.endMark);
+          const size_t j = out_.size();
+          E32(0);
+          Print();
+          LandHere(j);
+          break;
+        }
+        default: {
+          Keyword(c.kwCall);
+          const int n = in_.Pick(3);
+          E8(n);
+          E32(address);
+          Arguments(n);
+          break;
+        }
+      }
+    }
+  }
+
   // A subroutine block: its statements, a result, its end.
   void Function() {
     E8(10);
@@ -696,8 +772,13 @@ class Builder : public tailasm::Walker {
     E32(0);
     subs_.push_back(static_cast<uint32_t>(length));
     inFunction_ = true;
-    const int n = in_.Pick(10);
-    for (int i = 0; i < n && !Full() && !in_.Empty(); ++i) Statement(1);
+    // A body of several statements, a counted loop among them often: the
+    // body runs on the decoded form entered from its callers.
+    const int n = in_.Pick(12);
+    for (int i = 0; i < n && !Full() && !in_.Empty(); ++i) {
+      if (in_.Pick(3) == 0) ForLoop(1);
+      else Statement(1);
+    }
     E8(C().result);
     Expression(0);
     E8(C().endSub);
