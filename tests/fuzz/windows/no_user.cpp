@@ -1,7 +1,8 @@
 // Nothing in the driver waits for a user or starts another program. The
 // system calls that would are replaced in the driver's import slots (the
 // linker takes these definitions in place of the import library's): message
-// boxes, the common dialogs and popup menus come back at once as cancelled,
+// boxes, the common dialogs, popup menus, help and sounds come back at once
+// as cancelled or failed, no program is started,
 // and the modal loops' wait for a message, reached when the queue is empty,
 // closes the windows they run for (and ends the application's loop when
 // they will not close). Whatever else opens a dialog or a menu is ended by
@@ -48,6 +49,8 @@ BOOL WINAPI NoProcess(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTE
   return FALSE;
 }
 UINT WINAPI NoWinExec(LPCSTR, UINT) { return ERROR_FILE_NOT_FOUND; }
+BOOL WINAPI NoHelp(HWND, LPCSTR, UINT, ULONG_PTR) { return FALSE; }
+BOOL WINAPI NoSound(LPCSTR, HMODULE, DWORD) { return FALSE; }
 
 bool IsDialog(HWND window) {
   char cls[16] = {};
@@ -126,3 +129,5 @@ TAILRUN_IMPORT_SLOT(gChooseFontSlot, "__imp__ChooseFontA@4", NoFontDialog)
 TAILRUN_IMPORT_SLOT(gPopupMenuSlot, "__imp__TrackPopupMenu@28", NoPopupMenu)
 TAILRUN_IMPORT_SLOT(gCreateProcessSlot, "__imp__CreateProcessA@40", NoProcess)
 TAILRUN_IMPORT_SLOT(gWinExecSlot, "__imp__WinExec@8", NoWinExec)
+TAILRUN_IMPORT_SLOT(gWinHelpSlot, "__imp__WinHelpA@16", NoHelp)
+TAILRUN_IMPORT_SLOT(gPlaySoundSlot, "__imp__PlaySoundA@12", NoSound)
