@@ -128,8 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gDriver.pid <= 0) Start();
   auto length = static_cast<uint32_t>(size);
   if (!WriteAll(&length, 4) || !WriteAll(data, size)) Fail("the driver stopped reading its input");
-  int64_t start = NowMilliseconds();
-  int64_t deadline = start + kInputMilliseconds;
+  int64_t deadline = NowMilliseconds() + kInputMilliseconds;
   uint32_t head[2];
   if (!ReadAll(head, sizeof head, deadline)) {
     int status = 0;
@@ -147,8 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ReadAll(text.data(), textLength, deadline)) Fail("the driver's answer is cut short");
   for (uint32_t e : edges) gCounters[e & 0xFFFF] = static_cast<uint8_t>(e >> 16);
   if (head[0] == kFault) Fail("the Windows build: " + text);
-  if (std::getenv("TAILRUN_WIN_DEBUG"))
-    std::fprintf(stderr, "ANSWER %u %d\n", head[0], static_cast<int>(NowMilliseconds() - start));
   if (head[0] == kExited) Stop();  // the program ended the driver's process
   return 0;
 }
