@@ -84,7 +84,7 @@ void RunOne(void* image) {
 void SendAnswer(Ending ending, const char* text) {
   static uint32_t packed[kCounterCount];
   uint32_t n = 0;
-  for (uint32_t i = 0; i < kCounterCount; ++i)
+  for (uint32_t i = 1; i < kCounterCount; ++i)
     if (gCounters[i]) packed[n++] = i | uint32_t(gCounters[i]) << 16;
   uint32_t head[2] = {static_cast<uint32_t>(ending), n};
   auto length = static_cast<uint32_t>(std::strlen(text));
@@ -106,6 +106,7 @@ int main() {
   SetUnhandledExceptionFilter(ReportException);
   std::set_terminate(ReportEscapingError);
   KeepUsersOut();
+  NumberCallSites();
 
   std::vector<uint8_t> image;
   for (;;) {

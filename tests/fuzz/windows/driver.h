@@ -6,9 +6,12 @@
 
 namespace tailrun::winfuzz {
 
-// One counter per hashed calling address of the instrumented code.
+// One counter per call site of the coverage function in the instrumented
+// code (counter 0 stays unused).
 inline constexpr size_t kCounterCount = size_t(1) << 16;
 extern uint8_t gCounters[kCounterCount];
+// Numbers the call sites (once, at start); returns how many there are.
+size_t NumberCallSites();
 
 // How a run ended, the first word of the answer.
 enum class Ending : uint32_t {
