@@ -5,13 +5,16 @@
 // clock is a counter (so that runs repeat), and the end of the process is
 // answered to the bridge first. The standard channels are the null device
 // (driver.cpp); files and directories are the system's, inside the driver's
-// Wine prefix, which has no drive for the host's root.
+// Wine prefix, which has no drive for the host's root. Library calls load
+// and find their functions as always, but call nothing: a system function
+// given made-up arguments fails in the system, not in the runtime.
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
 
 #include "driver.h"
+#include "ffi/native.h"
 #include "runtime/errors.h"
 #include "runtime/fuzzing.h"
 
@@ -37,6 +40,13 @@ extern "C" void __wrap__ZN7tailrun8platform17SleepMillisecondsEj(uint32_t) {}
 
 // tailrun::platform::TickCount
 extern "C" uint32_t __wrap__ZN7tailrun8platform9TickCountEv() { return gTicks += 16; }
+
+// tailrun::ffi::NativeCall: every result is zero.
+extern "C" tailrun::ffi::NativeResult
+__wrap__ZN7tailrun3ffi10NativeCallEPvPKjjRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESB_(
+    void*, const uint32_t*, size_t, const std::string&, const std::string&) {
+  return tailrun::ffi::NativeResult{};
+}
 
 namespace tailrun::fuzzing {
 
