@@ -51,10 +51,15 @@ __wrap__ZN7tailrun3ffi10NativeCallEPvPKjjRKNSt7__cxx1112basic_stringIcSt11char_t
 namespace tailrun::fuzzing {
 
 namespace {
-// Statements per input, checked in rounds of kRound.
+// Statements per input, checked in rounds of kRound. Under Wine one
+// statement can take milliseconds (a message dialog made and ended, a
+// window created), so each input also has a budget of time, checked as
+// often.
 constexpr int64_t kMaxSteps = int64_t(1) << 15;
-constexpr int32_t kRound = 1024;
+constexpr int32_t kRound = 64;
+constexpr DWORD kMaxMilliseconds = 2000;
 int64_t gStepsDone = 0;
+DWORD gStartTicks = 0;
 }  // namespace
 
 int32_t gStepsLeft = 0;
@@ -64,6 +69,10 @@ void StepsUsedUp() {
   gStepsDone += kRound - gStepsLeft;
   if (gStepsDone >= kMaxSteps)
     RaiseOutOfMemory("the fuzzing budget of " + std::to_string(kMaxSteps) + " statements is used up");
+  if (GetTickCount() - gStartTicks > kMaxMilliseconds) {
+    gPathDependentError = true;
+    RaiseOutOfMemory("the fuzzing budget of time is used up");
+  }
   gStepsLeft = kRound;
 }
 
@@ -75,6 +84,7 @@ void BeginInput() {
   gTicks = 0;
   fuzzing::gStepsLeft = fuzzing::kRound;
   fuzzing::gStepsDone = 0;
+  fuzzing::gStartTicks = GetTickCount();
   fuzzing::gPathDependentError = false;
 }
 
