@@ -21,7 +21,45 @@ namespace {
 // hints are on.
 uint8_t gShowHintWritten = 1;
 
-void ResetApplication() { gShowHintWritten = 1; }
+// The application object lives as long as the process: what a run writes
+// of it goes back to how the first write of the process found it, so that
+// a run after it in the same process starts as in a new one.
+struct ApplicationStart {
+  std::string title;
+  int hintPause, hintHidePause, hintShortPause;
+  TColor hintColor;
+  bool showHint;
+  std::string helpFile;
+};
+bool gApplicationWritten = false;
+
+const ApplicationStart& StartOfApplication() {
+  const TApplication& app = Application();
+  static const ApplicationStart start{app.Title,         app.HintPause, app.HintHidePause, app.HintShortPause,
+                                      app.HintColor,     app.ShowHint,  app.HelpFile};
+  return start;
+}
+
+TApplication& WrittenApplication() {
+  StartOfApplication();
+  gApplicationWritten = true;
+  return Application();
+}
+
+void ResetApplication() {
+  gShowHintWritten = 1;
+  if (!gApplicationWritten) return;
+  gApplicationWritten = false;
+  const ApplicationStart& start = StartOfApplication();
+  TApplication& app = Application();
+  app.SetTitle(start.title);
+  app.HintPause = start.hintPause;
+  app.HintHidePause = start.hintHidePause;
+  app.HintShortPause = start.hintShortPause;
+  app.HintColor = start.hintColor;
+  app.ShowHint = start.showHint;
+  app.HelpFile = start.helpFile;
+}
 
 double Handle32(const void* handle) {
   return static_cast<double>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)));
@@ -44,12 +82,12 @@ void ApplicationWriteIconResource(const SelectorCall&) {
   Application().Icon.LoadFromMemory(bytes);
 }
 
-void ApplicationWriteTitle(const SelectorCall&) { Application().SetTitle(ArgText()); }
-void ApplicationWriteHintColor(const SelectorCall&) { Application().HintColor = ArgTruncated(); }
-void ApplicationWriteHintHidePause(const SelectorCall&) { Application().HintHidePause = ArgTruncated(); }
-void ApplicationWriteHintPause(const SelectorCall&) { Application().HintPause = ArgTruncated(); }
-void ApplicationWriteHintShortPause(const SelectorCall&) { Application().HintShortPause = ArgTruncated(); }
-void ApplicationWriteHelpFile(const SelectorCall&) { Application().HelpFile = ArgText(); }
+void ApplicationWriteTitle(const SelectorCall&) { WrittenApplication().SetTitle(ArgText()); }
+void ApplicationWriteHintColor(const SelectorCall&) { WrittenApplication().HintColor = ArgTruncated(); }
+void ApplicationWriteHintHidePause(const SelectorCall&) { WrittenApplication().HintHidePause = ArgTruncated(); }
+void ApplicationWriteHintPause(const SelectorCall&) { WrittenApplication().HintPause = ArgTruncated(); }
+void ApplicationWriteHintShortPause(const SelectorCall&) { WrittenApplication().HintShortPause = ArgTruncated(); }
+void ApplicationWriteHelpFile(const SelectorCall&) { WrittenApplication().HelpFile = ArgText(); }
 void ApplicationWriteTerminate(const SelectorCall&) { platform::ExitProcessNow(0); }
 void ApplicationWriteMinimize(const SelectorCall&) { Application().Minimize(); }
 
@@ -64,7 +102,7 @@ void ApplicationWriteHelpJump(const SelectorCall&) { Application().HelpJump(ArgT
 
 // Turning hints off hides the one showing.
 void ApplicationWriteShowHint(const SelectorCall&) {
-  TApplication& app = Application();
+  TApplication& app = WrittenApplication();
   gShowHintWritten = static_cast<uint8_t>(ArgTruncated() & 0xFF);
   app.ShowHint = gShowHintWritten != 0;
   if (!app.ShowHint) app.CancelHint();

@@ -152,6 +152,16 @@ void CanvasStretchDraw(TCanvas& c) {
   if (TGraphic* g = ChosenPicture()) c.StretchDraw(r, *g);
 }
 
+// The system's drawing coordinates run from -2^27 to 2^27 - 1; a copy
+// from or to a rectangle beyond them has nothing to draw (and Wine's
+// stretching would spend minutes on one).
+bool InDrawingRange(const TRect& r) {
+  constexpr int32_t kLimit = int32_t(1) << 27;
+  for (int32_t v : {r.Left, r.Top, r.Right, r.Bottom})
+    if (v < -kLimit || v >= kLimit) return false;
+  return true;
+}
+
 void CanvasCopyRect(TCanvas& c) {
   TRect dest = RectOperand();
   uint8_t type = rt.code.U8();
@@ -161,6 +171,7 @@ void CanvasCopyRect(TCanvas& c) {
   TRect source = RectOperand();
   Separator();
   CanvasOfObject of = gCanvasSources[type];
+  if (!InDrawingRange(dest) || !InDrawingRange(source)) return;
   if (TCanvas* from = of ? of(index) : nullptr) c.CopyRect(dest, *from, source);
 }
 

@@ -8,20 +8,33 @@
 #include "objects/object_model.h"
 #include "objects/rect_records.h"
 #include "runtime/errors.h"
+#include "runtime/reset_registry.h"
 
 namespace tailrun {
 
 namespace {
-// What the registers refer to before any picture was read.
+// What the registers refer to before any picture was read (made at first
+// use; a program can draw on them, so a new run starts with new ones).
+TBitmap* gStartBitmap = nullptr;
+TIcon* gStartIcon = nullptr;
 TBitmap& StartBitmap() {
-  static TBitmap* b = new TBitmap();
-  return *b;
+  if (!gStartBitmap) gStartBitmap = new TBitmap();
+  return *gStartBitmap;
 }
 TIcon& StartIcon() {
-  static TIcon* i = new TIcon();
-  return *i;
+  if (!gStartIcon) gStartIcon = new TIcon();
+  return *gStartIcon;
 }
 bool gTransferIsGlyph = false;
+
+void ResetPictureRegisters() {
+  delete gStartBitmap;
+  gStartBitmap = nullptr;
+  delete gStartIcon;
+  gStartIcon = nullptr;
+  gTransferIsGlyph = false;
+}
+const StateReset kPictureRegistersReset(ResetStage::Instances, ResetPictureRegisters);
 }  // namespace
 
 TRect RectRecordRect(int32_t index) {

@@ -92,9 +92,10 @@ void SlWriteDelItems(const SelectorCall& c) {
   TStringList& list = ListOf(c);
   int32_t k = 0;
   ReadItemList([&] {
-    int32_t n = ArgRounded();
+    // In 64 bits: an index far below the list stays outside it.
+    int64_t at = int64_t{ArgRounded()} - k;
     try {
-      list.Delete(n - k);
+      if (at >= INT32_MIN) list.Delete(static_cast<int32_t>(at));
     } catch (const RuntimeError&) {
       // an index outside the list deletes nothing
     }

@@ -3,12 +3,21 @@
 #include <map>
 
 #include "platform/cursors.h"
+#include "runtime/reset_registry.h"
 
 namespace tailrun::platform {
 
 namespace {
 std::map<int32_t, intptr_t> gInstalled;
 int16_t gCurrent = 0;
+
+// A new run starts with the standard shapes: the cursors a run installed
+// belong to its objects.
+void ResetCursors() {
+  gInstalled.clear();
+  gCurrent = 0;
+}
+const StateReset kCursorsReset(ResetStage::Registers, ResetCursors);
 
 // The standard shapes under the toolkit's negative numbers.
 LPCSTR StandardShape(int32_t number) {

@@ -1,0 +1,36 @@
+// The Windows fuzz driver's parts: the edge counters the instrumented
+// runtime fills, and the answer the driver sends back for every input.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace tailrun::winfuzz {
+
+// One counter per call site of the coverage function in the instrumented
+// code (counter 0 stays unused).
+inline constexpr size_t kCounterCount = size_t(1) << 16;
+extern uint8_t gCounters[kCounterCount];
+// Numbers the call sites (once, at start); returns how many there are.
+size_t NumberCallSites();
+
+// How a run ended, the first word of the answer.
+enum class Ending : uint32_t {
+  Finished = 0,  // the run came back to the driver: the next input may follow
+  Exited = 1,    // the program ended the process: the driver is gone after this answer
+  Fault = 2,     // a structured exception or an escaping C++ error: the text says which
+};
+
+// Writes the answer for the input that ran: the ending, the counters that
+// are not zero (index and count, packed), and a text.
+void SendAnswer(Ending ending, const char* text);
+
+// Keeps dialogs, menus and modal loops from waiting for a user
+// (no_user.cpp); InputStarts and InputEnds tell its watchdog.
+void KeepUsersOut();
+void InputStarts();
+void InputEnds();
+
+// Fresh per-input limits: statement budget, tick counter, stack limit.
+void BeginInput();
+
+}  // namespace tailrun::winfuzz
