@@ -12,6 +12,7 @@
 #include "exec/statement_hook.h"
 #include "expr/decoded_expr.h"
 #include "expr/evaluator.h"
+#include "runtime/fuzzing.h"
 #include "runtime/numeric.h"
 #include "runtime/reset_registry.h"
 #include "runtime/state.h"
@@ -21,6 +22,12 @@ namespace tailrun {
 namespace {
 
 int gDecodeMode = -1;  // -1 not read yet, 0 byte path, 1 decoded path
+
+enum : uint8_t {
+#define TOKEN(code, name, mnemonic, layout) name = code,
+#define OPERATOR(code, name, mnemonic, infix, precedence) name = code,
+#include "expr/token_table.def"
+};
 
 using Handler = bool (*)();
 
@@ -48,6 +55,7 @@ enum DKind : uint8_t {
   DLetInt32Pure, // a 32-bit integer (codes 3 and 5) = expression with a tree
   DLetElement,   // numeric element = expression
   DLetElementVars,  // the same with one or two lone 32-bit scalar subscripts (array in the table)
+  DLetTextAppend,   // text scalar = the same scalar + pieces: appended in place
   DIf,
   DIfPure,       // if on an expression with a tree whose jump operand is known
   DGoto,
@@ -58,6 +66,26 @@ enum DKind : uint8_t {
 };
 
 struct DStmt;
+
+// One piece appended to a text scalar: another text scalar, a text literal
+// (its bytes in the image) or a text-array element with pure subscripts.
+struct TextPiece {
+  uint8_t token = TokVariable;
+  uint8_t count = 0;       // element: the subscripts
+  int16_t number = 0;      // scalar or array number
+  uint32_t at = 0;         // literal: the position of its bytes
+  uint32_t length = 0;     // literal: its length
+  const XExpr* subs[kMaxDims] = {};
+};
+
+// `let t (t + a + b ...)`: the pieces in order and the position after the
+// expression.
+constexpr int kMaxPieces = 8;
+struct TextAppend {
+  TextPiece piece[kMaxPieces];
+  int count = 0;
+  uint32_t end = 0;
+};
 
 // A successor seen before: the position and its record.
 struct Link {
@@ -77,6 +105,7 @@ struct DStmt {
   uint32_t target = 0;     // the jump's target
   Handler handler = nullptr;
   const XExpr* expr = nullptr;
+  const TextAppend* append = nullptr;  // DLetTextAppend
   const XExpr* subs[kMaxDims] = {};
   const void* descriptor = nullptr;  // DLetElement: the array's descriptor (number in the table)
   uint32_t subOff[2] = {0, 0};       // DLetElementVars: the subscripts' pool offsets and numbers
@@ -89,6 +118,7 @@ constexpr uint32_t kDirectSize = 4096;
 struct Cache {
   uint32_t generation = UINT32_MAX;
   std::deque<DStmt> nodes;
+  std::deque<TextAppend> appends;
   std::unordered_map<uint32_t, DStmt*> byPosition;
   struct Entry {
     uint32_t pos = UINT32_MAX;
@@ -98,6 +128,7 @@ struct Cache {
   void Reset(uint32_t gen) {
     generation = gen;
     nodes.clear();
+    appends.clear();
     std::unordered_map<uint32_t, DStmt*>().swap(byPosition);
     for (Entry& e : direct) e = Entry{};
     ResetDecodedExpressions();
@@ -127,6 +158,73 @@ bool JumpTarget(uint32_t at, uint32_t& after, uint32_t& target) {
   return true;
 }
 
+// Reads one piece of a text append at q: a text scalar other than the
+// target, a text literal, or a text-array element with pure subscripts.
+// False for anything else; q moves past the piece.
+bool DecodeTextPiece(TextPiece& p, uint32_t& q, int16_t target) {
+  const CodeStream& cs = rt.code;
+  const uint8_t* d = cs.data;
+  const auto room = [&](uint32_t at, uint32_t n) { return at <= cs.size && cs.size - at >= n; };
+  if (!room(q, 4) || d[q + 1] != kText) return false;
+  p.token = d[q];
+  std::memcpy(&p.number, d + q + 2, 2);
+  switch (p.token) {
+    case TokVariable:
+      if (p.number < 0 || p.number == target) return false;
+      q += 4;
+      return true;
+    case TokLiteral: {
+      uint16_t n;
+      std::memcpy(&n, d + q + 2, 2);
+      if (!room(q + 4, n)) return false;
+      p.at = q + 4;
+      p.length = n;
+      q += 4 + n;
+      return true;
+    }
+    case TokArrayElement: {
+      if (!room(q, 5)) return false;
+      const int count = d[q + 4] == 0 ? 1 : d[q + 4];
+      if (count > kMaxDims) return false;
+      q += 5;
+      for (int i = 0; i < count; ++i) {
+        p.subs[i] = DecodePure(q, 1);
+        if (!p.subs[i]) return false;
+        q = p.subs[i]->end;
+      }
+      p.count = static_cast<uint8_t>(count);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The expression at q as `v0.target + piece + piece ...` (postfix: the
+// target, then each piece followed by the add operator, then the end mark);
+// null when it is anything else.
+const TextAppend* DecodeTextAppend(uint32_t q, int16_t target) {
+  const CodeStream& cs = rt.code;
+  const uint8_t* d = cs.data;
+  if (target < 0 || cs.size < 4 || q > cs.size - 4 || d[q] != TokVariable || d[q + 1] != kText) return nullptr;
+  int16_t first;
+  std::memcpy(&first, d + q + 2, 2);
+  if (first != target) return nullptr;
+  q += 4;
+  TextAppend a;
+  while (q < cs.size && d[q] != kEndMark) {
+    if (a.count == kMaxPieces || !DecodeTextPiece(a.piece[a.count], q, target)) return nullptr;
+    if (q >= cs.size || d[q] != OpAdd) return nullptr;
+    ++q;
+    ++a.count;
+  }
+  // The end mark must stand before the image's last byte is reached as a
+  // token (the token loop stops at the last byte without handling it).
+  if (a.count == 0 || q >= cs.size) return nullptr;
+  a.end = q + 1;
+  return &gCache.appends.emplace_back(a);
+}
+
 // Decodes the statement at pos.
 void DecodeStatement(DStmt& s, uint32_t pos) {
   const CodeStream& cs = rt.code;
@@ -147,7 +245,15 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
   }
   const uint32_t o = s.operands;
   const auto room = [&](uint32_t at, uint32_t n) { return at <= cs.size && cs.size - at >= n; };
-  if (op == 1) {  // let: type, number, expression
+  if (op == 1 && room(o, 3) && d[o] == kText) {  // let of a text scalar
+    int16_t number;
+    std::memcpy(&number, d + o + 1, 2);
+    if ((s.append = DecodeTextAppend(o + 3, number))) {
+      s.type = kText;
+      s.number = number;
+      s.kind = DLetTextAppend;
+    }
+  } else if (op == 1) {  // let: type, number, expression
     if (!room(o, 3) || d[o] < kByte || d[o] > kDouble) return;
     s.type = d[o];
     std::memcpy(&s.number, d + o + 1, 2);
@@ -343,6 +449,48 @@ DStmt* RunCountedLet(DStmt* next, DStmt* let) {
                              : CountedLetLoop<false>(next, let, rec, counter, cell);
 }
 
+// Runs `let t (t + pieces)` by appending to t where it stands: no new
+// block while its capacity suffices. The pieces are found first, in the
+// order and with the errors of the token loop (an element beyond the text
+// array's end grows the list, each concatenation's length is checked), so
+// that t changes only once nothing can fail. False when t is not declared
+// (the handler raises that).
+bool RunTextAppend(const DStmt& s) {
+  Storage& st = rt.storage;
+  if (static_cast<size_t>(s.number) >= st.textScalars.size()) return false;
+  const TextAppend& a = *s.append;
+  int64_t element[kMaxPieces];
+  size_t total = st.textScalars[s.number].size();
+  for (int i = 0; i < a.count; ++i) {
+    const TextPiece& p = a.piece[i];
+    size_t n;
+    if (p.token == TokVariable) {
+      n = st.TextScalar(p.number).size();
+    } else if (p.token == TokLiteral) {
+      n = p.length;
+    } else {
+      double subs[kMaxDims];
+      for (int k = 0; k < p.count; ++k) subs[k] = RunPure(*p.subs[k]);
+      element[i] = st.ElementIndex(kText, p.number, subs, p.count);
+      n = st.TextElement(element[i]).size();
+    }
+    if (total + n > kMaxTextBytes) RaiseTextTooLong("concatenated text");
+#ifdef TAILRUN_FUZZING
+    fuzzing::ChargeBytes(total + n);
+#endif
+    total += n;
+  }
+  std::string& t = st.textScalars[s.number];
+  for (int i = 0; i < a.count; ++i) {
+    const TextPiece& p = a.piece[i];
+    if (p.token == TokVariable) t += st.textScalars[p.number];
+    else if (p.token == TokLiteral) t.append(reinterpret_cast<const char*>(rt.code.data + p.at), p.length);
+    else t += st.textArrays[element[i]];
+  }
+  rt.code.pos = a.end;
+  return true;
+}
+
 // The result statement's general case, apart so that the statement loop's
 // frame holds no text.
 [[gnu::noinline]] void SetResult0InFull(const XExpr& x) {
@@ -436,6 +584,12 @@ inline void RunFrom(DStmt* s) {
       }
       case DLet:
         st.StoreNumScalar(s->type, s->number, RunNumber(*s->expr));
+        break;
+      case DLetTextAppend:
+        if (!RunTextAppend(*s)) {
+          cs.pos = s->operands;
+          s->handler();
+        }
         break;
       case DLetDoublePure: {
         const double v = RunPure(*s->expr);

@@ -27,6 +27,7 @@ struct Outcome {
   std::string error;  // empty when the run ended normally
   uint32_t position = 0;
   std::string doubles, ints;  // the pools of codes 7 and 3
+  std::vector<std::string> texts, textArrays;
 };
 
 // Runs the code (already loaded) on one path.
@@ -43,6 +44,8 @@ Outcome RunLoaded(bool decoded) {
   const auto& i = rt.storage.numScalars[kInt32];
   o.doubles.assign(d.begin(), d.end());
   o.ints.assign(i.begin(), i.end());
+  o.texts = rt.storage.textScalars;
+  o.textArrays = rt.storage.textArrays;
   SetDecodedPath(true);
   return o;
 }
@@ -68,6 +71,8 @@ Outcome Compare(const Outcome& dec, const Outcome& byte, const char* what) {
   EXPECT_EQ(dec.position, byte.position) << what;
   EXPECT_EQ(dec.doubles, byte.doubles) << what;
   EXPECT_EQ(dec.ints, byte.ints) << what;
+  EXPECT_EQ(dec.texts, byte.texts) << what;
+  EXPECT_EQ(dec.textArrays, byte.textArrays) << what;
   return dec;
 }
 Outcome RunBoth(const Bytes& b, const char* what) { return Compare(RunOn(true, b), RunOn(false, b), what); }
@@ -412,6 +417,60 @@ TEST(Decoded, ANewImageIsDecodedAfresh) {
   EXPECT_EQ(Dbl(RunOn(true, b), 0), 2.0);
   // Only what ran was decoded: the two statements and the end of the stream.
   EXPECT_LE(DecodedStatistics().statements, 3u);
+}
+
+// `let t (t + ...)` appends in place: the pieces, the text array's growth
+// and the errors are those of the byte path, and an error leaves t as it was.
+TEST(Decoded, TextAppendsInPlace) {
+  const std::string head = R"(.main
+dim 0 1 0 0
+dim 0 1 0 1
+dim 0 3 {(3)} 0 0
+dim 0 1 3 0
+dim 0 1 3 1
+let 0 0 ("start")
+let 0 1 ("-x-")
+let_element 0 0 1 (2) ("elem")
+)";
+  struct Case {
+    const char* what;
+    const char* body;
+    const char* error;  // a part of the message, or empty
+  } cases[] = {
+      {"literal, scalar and element in a loop",
+       "for 1 3 0 (1) (50) (1) done\nl:\nlet 0 0 (v0.0 + \"ab\" + v0.1 + a0.0[v3.0 mod 4] + \";\")\nnext l\ndone:\n", ""},
+      {"an element beyond the list grows it", "let 0 0 (v0.0 + a0.0[9])\n", ""},
+      {"the target as a piece", "let 0 0 (v0.0 + v0.1 + v0.0)\n", ""},
+      {"the target on the right only", "let 0 0 (v0.1 + v0.0)\n", ""},
+      {"another operator", "let 0 0 (v0.0 - \"t\")\n", ""},
+      {"an undeclared target", "let 0 7 (v0.7 + \"a\")\n", "text"},
+      {"an undeclared piece", "let 0 0 (v0.0 + \"a\" + v0.9)\n", "text"},
+      {"a zero divisor after the first piece", "let 0 0 (v0.0 + \"a\" + a0.0[v3.0 mod v3.1])\n", "zero"},
+      {"a negative element after the first piece", "let 0 0 (v0.0 + \"a\" + a0.0[-5])\n", "index"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunTasmBoth(head + c.body, c.what);
+    if (*c.error) {
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << c.what << ": " << o.error;
+      EXPECT_EQ(o.texts[0], "start") << c.what;
+    } else {
+      EXPECT_EQ(o.error, "") << c.what;
+    }
+  }
+}
+
+TEST(Decoded, TextAppendKeepsTheBlockWhileItFits) {
+  InitRuntime();
+  rt.code.Assign(tailasm::AssembleText(".main\nlet 0 0 (v0.0 + \"abc\" + \"de\")\n", "t.tasm", ""));
+  IndexProgramImage();
+  std::vector<std::string>& texts = rt.storage.textScalars;
+  texts.assign(1, "start");
+  texts[0].reserve(100);
+  const char* block = texts[0].data();
+  SetDecodedPath(true);
+  StatementExecutor();
+  EXPECT_EQ(texts[0], "startabcde");
+  EXPECT_EQ(texts[0].data(), block);
 }
 
 }  // namespace
