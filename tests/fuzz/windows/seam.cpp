@@ -64,6 +64,7 @@ DWORD gStartTicks = 0;
 
 int32_t gStepsLeft = 0;
 bool gPathDependentError = false;
+bool gReadAnAddress = false;  // the driver compares nothing: kept for the runtime's marks
 
 void StepsUsedUp() {
   gStepsDone += kRound - gStepsLeft;
@@ -86,6 +87,7 @@ void BeginInput() {
   fuzzing::gStepsDone = 0;
   fuzzing::gStartTicks = GetTickCount();
   fuzzing::gPathDependentError = false;
+  fuzzing::gReadAnAddress = false;
 }
 
 }  // namespace tailrun::winfuzz
