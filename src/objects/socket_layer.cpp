@@ -58,7 +58,6 @@ void SocketLayer::Reset() {
 }
 
 void StartSocketLayer() { platform::SocketsStartup(); }
-void StopSocketLayer() { platform::SocketsCleanup(); }
 
 void DeclareSocket(int32_t index) {
   if (index < 0 || index >= kSocketTableSize)

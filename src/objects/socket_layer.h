@@ -39,10 +39,9 @@ struct SocketLayer {
 extern SocketLayer gSocketLayer;
 
 // Start-up (Windows Sockets 1.1: at the first operation that reaches the
-// system, or before the program's first library is loaded) and the clean-up
-// at the end of the run.
+// system, or before the program's first library is loaded). The clean-up is
+// the socket layer's reset, which ShutdownRuntime runs with the objects'.
 void StartSocketLayer();
-void StopSocketLayer();
 
 // A declaration of socket object i: a fresh record with the defaults.
 void DeclareSocket(int32_t index);

@@ -34,9 +34,7 @@ void RunMainBlock() {
     gRunning = false;
   }
   FinishTraceAndProfile();  // while the image is there to name the statements
-  ShutdownRuntime();
-  // Each only where the run started it.
-  StopSocketLayer();
+  ShutdownRuntime();  // the socket layer is cleaned up with the objects
   // After the objects: the interfaces they held are released first.
   platform::AutomationShutdown();
 }

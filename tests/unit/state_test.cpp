@@ -284,7 +284,6 @@ void RunOnStack(void* arg) {
   }
   o.pools = PoolsText();
   ShutdownRuntime();
-  StopSocketLayer();
   platform::AutomationShutdown();
 }
 
