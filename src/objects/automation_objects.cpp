@@ -286,6 +286,18 @@ void WriteRecordNumber(const SelectorCall& call, Field TOLEContainers::*field, b
   if (toWindow) OleContainerWindowChanged(c);
 }
 
+// An enumeration the record keeps: an ordinal outside first..last leaves it
+// as it was.
+void WriteRecordOrdinal(const SelectorCall& call, int32_t TOLEContainers::*field, int32_t first, int32_t last,
+                        bool toWindow) {
+  TOLEContainers& c = OleContainerAt(call.index);
+  const int32_t n = ArgTruncated();
+  RequireAutomation(kTypeOleContainer);
+  if (n < first || n > last) return;
+  c.*field = n;
+  if (toWindow) OleContainerWindowChanged(c);
+}
+
 // Runs one operation of the embedded object's site.
 void RunSite(const SelectorCall& call, void (*operation)(TOLEContainers&)) {
   TOLEContainers& c = OleContainerAt(call.index);
@@ -336,19 +348,21 @@ void OleContainerWriteParent(const SelectorCall& call) {
   OleContainerSetParent(c, parent);
 }
 
-void OleContainerWriteAlign(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::align, true); }
+void OleContainerWriteAlign(const SelectorCall& c) { WriteRecordOrdinal(c, &TOLEContainers::align, 0, 5, true); }
 void OleContainerWriteLeft(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::left, true); }
 void OleContainerWriteHeight(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::height, true); }
 void OleContainerWriteTop(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::top, true); }
 void OleContainerWriteWidth(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::width, true); }
-void OleContainerWriteBorderStyle(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::borderStyle, true); }
+void OleContainerWriteBorderStyle(const SelectorCall& c) {
+  WriteRecordOrdinal(c, &TOLEContainers::borderStyle, 0, 1, true);
+}
 void OleContainerWriteColor(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::color, true); }
 void OleContainerWriteCursor(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::cursor, true); }
 void OleContainerWriteEnabled(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::enabled, true); }
 void OleContainerWriteShowHint(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::showHint, true); }
 void OleContainerWriteTabOrder(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::tabOrder, true); }
 void OleContainerWriteVisible(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::visible, true); }
-void OleContainerWriteSizeMode(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::sizeMode, false); }
+void OleContainerWriteSizeMode(const SelectorCall& c) { WriteRecordOrdinal(c, &TOLEContainers::sizeMode, 0, 4, false); }
 void OleContainerWriteAutoShow(const SelectorCall& c) { WriteRecordNumber(c, &TOLEContainers::autoShow, false); }
 void OleContainerWriteAllowInPlace(const SelectorCall& c) {
   WriteRecordNumber(c, &TOLEContainers::allowInPlace, false);
@@ -358,6 +372,7 @@ void OleContainerWriteModified(const SelectorCall& call) {
   TOLEContainers& c = OleContainerAt(call.index);
   const uint8_t n = static_cast<uint8_t>(ArgTruncated() & 0xFF);
   RequireAutomation(kTypeOleContainer);
+  c.modifiedByte = n;
   c.site.SetModified(n != 0);
 }
 
@@ -419,7 +434,9 @@ void OleContainerReadCursor(const SelectorCall& c, Eval& e) { ReadRecordNumber(c
 void OleContainerReadEnabled(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::enabled); }
 void OleContainerReadShowHint(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::showHint); }
 void OleContainerReadSizeMode(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::sizeMode); }
-void OleContainerReadTabOrder(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::tabOrder); }
+void OleContainerReadTabOrder(const SelectorCall& c, Eval& e) {
+  e.PushNum(static_cast<int16_t>(ContainerForRead(c).tabOrder));
+}
 void OleContainerReadVisible(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::visible); }
 void OleContainerReadHandle(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::window); }
 void OleContainerReadAutoShow(const SelectorCall& c, Eval& e) { ReadRecordNumber(c, e, &TOLEContainers::autoShow); }
@@ -427,8 +444,10 @@ void OleContainerReadAllowInPlace(const SelectorCall& c, Eval& e) {
   ReadRecordNumber(c, e, &TOLEContainers::allowInPlace);
 }
 
+// A rounded Boolean: the byte written while the object stays modified.
 void OleContainerReadModified(const SelectorCall& c, Eval& e) {
-  e.PushNum(ContainerForRead(c).site.Modified() ? 1 : 0);
+  const TOLEContainers& o = ContainerForRead(c);
+  e.PushNum(RoundedBooleanRead(o.site.Modified(), o.modifiedByte));
 }
 void OleContainerReadHint(const SelectorCall& c, Eval& e) { e.PushStr(ContainerForRead(c).hint); }
 void OleContainerReadState(const SelectorCall& c, Eval& e) { e.PushNum(ContainerForRead(c).site.State()); }

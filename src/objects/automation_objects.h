@@ -46,12 +46,13 @@ struct TOLEContainers : EventInstance {
   int32_t left = 0, top = 0, width = 121, height = 121;
   int32_t borderStyle = 1;
   int32_t color = static_cast<int32_t>(0x80000005);  // the window colour
-  int32_t cursor = 0;
+  int16_t cursor = 0;  // 16 bits, as every control keeps it
   uint8_t enabled = 1;
   uint8_t showHint = 0;
   int32_t sizeMode = 0;
   int32_t tabOrder = -1;
   uint8_t visible = 1;
+  uint8_t modifiedByte = 0;  // the byte of the last Modified written
   std::string hint;
   uintptr_t window = 0;  // the control's window, 0 until it has a parent
   std::shared_ptr<void> windowControl;  // the toolkit control of that window

@@ -45,9 +45,6 @@ inline TControl& ControlOf(const SelectorCall& c) { return ControlInstanceOf(c).
 // windowless one: such a row is never listed for it).
 TWinControl& WinControlOf(const SelectorCall& c);
 
-// What a rounded Boolean reads back: the byte written while on.
-inline double RoundedBooleanRead(bool on, uint8_t written) { return on ? (written ? written : 1) : 0; }
-
 // ---- writers ----
 void CtlWriteLeft(const SelectorCall& c);  // numbers rounded
 void CtlWriteTop(const SelectorCall& c);

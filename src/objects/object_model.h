@@ -264,6 +264,10 @@ std::string ArgText();          // one expression, text result
 void SkipSeparator();           // one byte, read and ignored
 int32_t ReadHandlerPosition();  // 4-byte code position of an event handler
 
+// What a rounded Boolean reads back: the byte written while on, 1 when it
+// was turned on another way, 0 when off.
+inline double RoundedBooleanRead(bool on, uint8_t written) { return on ? (written ? written : 1) : 0; }
+
 // The runtime error for an object type whose family this build lacks.
 [[noreturn]] void RaiseTypeUnavailable(uint8_t type);
 

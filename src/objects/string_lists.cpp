@@ -12,10 +12,12 @@ namespace tailrun {
 namespace {
 struct StringListObject : ObjectInstance {
   TStringList list;
+  uint8_t sortedByte = 0;  // Sorted as written (a rounded Boolean)
 };
 
 std::unique_ptr<ObjectInstance> CreateStringList(int32_t) { return std::make_unique<StringListObject>(); }
 
+StringListObject& ObjectOf(const SelectorCall& c) { return InstanceAt<StringListObject>(kObjStringList, c.index); }
 TStringList& ListOf(const SelectorCall& c) { return StringListAt(c.index); }
 
 // Split: appends the pieces of text between the separators; a trailing empty
@@ -75,8 +77,17 @@ extern const ObjectFamilyHooks kStringListHooks{.create = CreateStringList};
 
 TStringList& StringListAt(int32_t index) { return InstanceAt<StringListObject>(kObjStringList, index).list; }
 
-void SlWriteDuplicates(const SelectorCall& c) { ListOf(c).SetDuplicates(static_cast<uint8_t>(ArgRounded())); }
-void SlWriteSorted(const SelectorCall& c) { ListOf(c).SetSorted(ArgRoundedBoolean() != 0); }
+// A mode outside 0 (ignore) .. 2 (error) leaves the mode as it was.
+void SlWriteDuplicates(const SelectorCall& c) {
+  int32_t mode = ArgRounded();
+  if (mode >= dupIgnore && mode <= dupError) ListOf(c).SetDuplicates(static_cast<uint8_t>(mode));
+}
+void SlWriteSorted(const SelectorCall& c) {
+  uint8_t on = ArgRoundedBoolean();
+  StringListObject& o = ObjectOf(c);
+  o.sortedByte = on;
+  o.list.SetSorted(on != 0);
+}
 
 void SlWriteClear(const SelectorCall& c) {
   SkipSeparator();
@@ -175,7 +186,10 @@ void SlWriteJoin(const SelectorCall& c) { Join(ListOf(c)); }
 
 void SlReadDuplicates(const SelectorCall& c, Eval& e) { e.PushNum(ListOf(c).Duplicates()); }
 void SlReadItemCount(const SelectorCall& c, Eval& e) { e.PushNum(ListOf(c).Count()); }
-void SlReadSorted(const SelectorCall& c, Eval& e) { e.PushNum(ListOf(c).Sorted() ? 1 : 0); }
+void SlReadSorted(const SelectorCall& c, Eval& e) {
+  const StringListObject& o = ObjectOf(c);
+  e.PushNum(RoundedBooleanRead(o.list.Sorted(), o.sortedByte));
+}
 void SlReadIndexOf(const SelectorCall& c, Eval& e) {
   std::string s = ArgText();
   e.PushNum(ListOf(c).IndexOf(s));
