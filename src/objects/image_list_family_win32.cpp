@@ -94,7 +94,10 @@ void ImageListWriteDrawingStyle(const SelectorCall& c) {
 }
 void ImageListWriteHeight(const SelectorCall& c) { ListAt(c.index).SetHeight(ArgRounded()); }
 void ImageListWriteWidth(const SelectorCall& c) { ListAt(c.index).SetWidth(ArgRounded()); }
-void ImageListWriteImageType(const SelectorCall& c) { ListAt(c.index).ImageType = ArgRounded() == 1 ? itMask : itImage; }
+void ImageListWriteImageType(const SelectorCall& c) {
+  const int32_t v = ArgRounded();
+  if (v == itImage || v == itMask) ListAt(c.index).ImageType = static_cast<TImageType>(v);
+}
 void ImageListWriteMasked(const SelectorCall& c) { ListAt(c.index).SetMasked(ArgNonzeroBoolean()); }
 void ImageListWriteShareImages(const SelectorCall& c) { ListAt(c.index).ShareImages = ArgNonzeroBoolean(); }
 

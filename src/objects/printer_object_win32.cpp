@@ -33,7 +33,11 @@ const std::string& ListEntry(const std::vector<std::string>& list, int32_t index
 extern const ObjectFamilyHooks kPrinterHooks{.fontOf = FontOfPrinter};
 
 void PrinterWriteCopies(const SelectorCall&) { Printer().SetCopies(ArgRounded()); }
-void PrinterWriteOrientation(const SelectorCall&) { Printer().SetOrientation(ArgRounded()); }
+// 0 portrait, 1 landscape; another value leaves the orientation.
+void PrinterWriteOrientation(const SelectorCall&) {
+  const int32_t v = ArgRounded();
+  if (v == 0 || v == 1) Printer().SetOrientation(v);
+}
 void PrinterWritePrinterIndex(const SelectorCall&) { Printer().SetPrinterIndex(ArgRounded()); }
 void PrinterWriteTitle(const SelectorCall&) { Printer().Title = ArgText(); }
 

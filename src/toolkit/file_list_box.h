@@ -69,6 +69,9 @@ class TFileListBox : public TWinControl {
 
  private:
   void CheckIndex(int index) const;
+  // Sets a selection style and makes a new window for it, which keeps the
+  // selection, the item with the focus and the top item of the one before.
+  void Restyle(bool& style, bool v);
   void Fill();
   bool Matches(const std::string& name) const;
   std::string directory_, mask_ = "*.*";

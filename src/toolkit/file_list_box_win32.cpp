@@ -222,15 +222,29 @@ std::string TFileListBox::FileName() const {
   return Join(directory_, items_[i]);
 }
 
+void TFileListBox::Restyle(bool& style, bool v) {
+  if (handle_) {
+    const int n = Count();
+    selected_.assign(items_.size(), false);
+    for (int i = 0; i < n; ++i) selected_[static_cast<size_t>(i)] = SendMessageA(handle_, LB_GETSEL, i, 0) > 0;
+    itemIndex_ = ItemIndex();
+    topIndex_ = TopIndex();
+  } else if (!multiSelect_) {
+    // a single-select list has the one item of its index selected
+    selected_.assign(items_.size(), false);
+    if (itemIndex_ >= 0) selected_[static_cast<size_t>(itemIndex_)] = true;
+  }
+  style = v;
+  RecreateWnd();
+}
+
 void TFileListBox::SetMultiSelect(bool v) {
-  if (v == multiSelect_) return;
-  multiSelect_ = v;
-  if (handle_) RecreateWnd();
+  if (v != multiSelect_) Restyle(multiSelect_, v);
 }
 void TFileListBox::SetExtendedSelect(bool v) {
   if (v == extendedSelect_) return;
-  extendedSelect_ = v;
-  if (handle_ && multiSelect_) RecreateWnd();
+  if (multiSelect_) Restyle(extendedSelect_, v);
+  else extendedSelect_ = v;
 }
 void TFileListBox::SetShowGlyphs(bool v) {
   showGlyphs_ = v;
