@@ -295,11 +295,15 @@ void TFileListBox::SetItemIndex(int index) {
   else SendMessageA(handle_, LB_SETCURSEL, index, 0);
 }
 
+// Without a window: the top item the window will show, with the last page
+// of items filling the list.
 int TFileListBox::TopIndex() const {
-  return handle_ ? static_cast<int>(SendMessageA(handle_, LB_GETTOPINDEX, 0, 0)) : topIndex_;
+  if (handle_) return static_cast<int>(SendMessageA(handle_, LB_GETTOPINDEX, 0, 0));
+  const int rows = std::max(1, (height_ - 4) / std::max(1, itemHeight_));
+  return std::min(topIndex_, std::max(0, Count() - rows));
 }
 void TFileListBox::SetTopIndex(int index) {
-  topIndex_ = index;
+  topIndex_ = std::max(0, index);
   if (handle_) SendMessageA(handle_, LB_SETTOPINDEX, index, 0);
 }
 
