@@ -14,6 +14,7 @@
 #include "objects/control_selectors.h"
 #include "objects/form_family.h"
 #include "objects/object_model.h"
+#include "objects/socket_layer.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
 #include "toolkit/forms.h"
@@ -94,9 +95,17 @@ std::unique_ptr<ObjectInstance> CreateForm(int32_t index) {
   return object;
 }
 
+// The window a socket's notification goes to: that of the form with the
+// index (made now if the form has none yet), 0 for an index that names no form.
+uintptr_t FormWindowForSockets(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= ObjectCount(kObjForm)) return 0;
+  return reinterpret_cast<uintptr_t>(FormAt(index).form.Handle());
+}
+
 void ResetFormHook() {
   gHookedForm = 0;
   gRememberedProc = nullptr;
+  SetFormWindowFinder(FormWindowForSockets);
 }
 
 TFont* FontOfForm(int32_t index) { return &FormAt(index).form.Font; }
