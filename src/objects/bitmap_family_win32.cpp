@@ -127,10 +127,14 @@ void BitmapWriteTransparent(const SelectorCall& c) {
   b.transparentByte = ArgRoundedBoolean();
   b.bitmap.Transparent = b.transparentByte != 0;
 }
-// 0..8; another value leaves the format.
+// 0..8; another value leaves the format. A format of 1 turns Monochrome on
+// without a byte written.
 void BitmapWritePixelFormat(const SelectorCall& c) {
   const int32_t format = ArgRounded();
-  if (format >= 0 && format <= 8) BitmapObjectAt(c.index).SetPixelFormat(static_cast<uint8_t>(format));
+  if (format < 0 || format > 8) return;
+  BitmapObject& b = ObjectOf(c);
+  b.monochromeByte = 0;
+  b.bitmap.SetPixelFormat(static_cast<uint8_t>(format));
 }
 void BitmapWriteRotate(const SelectorCall& c) {
   TBitmap& b = BitmapObjectAt(c.index);
