@@ -8,6 +8,7 @@
 #include "objects/canvas_bridge.h"
 #include "objects/canvas_ops.h"
 #include "objects/canvas_rows.h"
+#include "objects/control_selectors.h"
 #include "objects/object_model.h"
 #include "objects/picture_objects.h"
 #include "objects/streams.h"
@@ -19,8 +20,12 @@ namespace {
 
 struct BitmapObject : ObjectInstance, CanvasOwner {
   TBitmap bitmap;
+  // The bytes of the rounded Booleans as written, read back while on.
+  uint8_t monochromeByte = 0, transparentByte = 0;
   TCanvas& RowCanvas() override { return bitmap.Canvas(); }
 };
+
+BitmapObject& ObjectOf(const SelectorCall& c) { return InstanceAt<BitmapObject>(kObjBitmap, c.index); }
 
 std::unique_ptr<ObjectInstance> CreateBitmap(int32_t) {
   RegisterCanvasSource(kObjBitmap, [](int32_t i) -> TCanvas* { return &BitmapObjectAt(i).Canvas(); });
@@ -45,14 +50,6 @@ void LoadFromStream(TBitmap& b, TStream& s) {
   if (!b.LoadFromMemory(bytes)) RaiseInvalidPicture("Bitmap image");
 }
 
-// The stream a reference argument names: file (46) or memory (47) streams;
-// null for any other type.
-TStream* StreamOperand() {
-  ObjectRef r = ReadReferenceArgument(false);
-  if (r.type != kObjFileStream && r.type != kObjMemoryStream) return nullptr;
-  return &StreamAt(r.type, r.index);
-}
-
 // The picture a numeric Picture write copies: a bitmap, an image's bitmap
 // or the transfer bitmap.
 void AssignChosen(TBitmap& b, TGraphic* chosen) {
@@ -72,10 +69,16 @@ TBitmap& BitmapObjectAt(int32_t index) { return InstanceAt<BitmapObject>(kObjBit
 
 void BitmapWriteHeight(const SelectorCall& c) { BitmapObjectAt(c.index).SetHeight(ArgRounded()); }
 void BitmapWriteWidth(const SelectorCall& c) { BitmapObjectAt(c.index).SetWidth(ArgRounded()); }
-void BitmapWriteMonochrome(const SelectorCall& c) { BitmapObjectAt(c.index).SetMonochrome(ArgRoundedBoolean() != 0); }
+void BitmapWriteMonochrome(const SelectorCall& c) {
+  BitmapObject& b = ObjectOf(c);
+  b.monochromeByte = ArgRoundedBoolean();
+  b.bitmap.SetMonochrome(b.monochromeByte != 0);
+}
 void BitmapWriteTransparentColor(const SelectorCall& c) { BitmapObjectAt(c.index).SetTransparentColor(ArgRounded()); }
+// 0 automatic, 1 fixed; another value leaves the mode.
 void BitmapWriteTransparentMode(const SelectorCall& c) {
-  BitmapObjectAt(c.index).TransparentMode = ArgRounded() == 1 ? 1 : 0;
+  const int32_t mode = ArgRounded();
+  if (mode == 0 || mode == 1) BitmapObjectAt(c.index).TransparentMode = static_cast<uint8_t>(mode);
 }
 
 // A separator, the path, a separator.
@@ -93,16 +96,13 @@ void BitmapWriteSaveToFile(const SelectorCall& c) {
   if (!BitmapObjectAt(c.index).SaveToFile(path)) RaiseError(ErrorKind::FileCreate, "Cannot create file \"" + path + "\"");
 }
 
-// A stream reference and a separator; another type than a stream does nothing.
+// A stream operand and a separator; another type than a stream does nothing.
 void BitmapWriteLoadFromStream(const SelectorCall& c) {
-  TStream* s = StreamOperand();
-  SkipSeparator();
-  if (s) LoadFromStream(BitmapObjectAt(c.index), *s);
+  if (TStream* s = ReadStreamOperand()) LoadFromStream(BitmapObjectAt(c.index), *s);
 }
 
 void BitmapWriteSaveToStream(const SelectorCall& c) {
-  TStream* s = StreamOperand();
-  SkipSeparator();
+  TStream* s = ReadStreamOperand();
   if (!s) return;
   std::vector<uint8_t> bytes = BitmapObjectAt(c.index).SaveToMemory();
   s->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -122,9 +122,19 @@ void BitmapWriteLoadFromResource(const SelectorCall& c) {
   if (!BitmapObjectAt(c.index).LoadFromMemory(ResourceBytes(rt.code.U8()))) RaiseInvalidPicture("Bitmap image");
 }
 
-void BitmapWriteTransparent(const SelectorCall& c) { BitmapObjectAt(c.index).Transparent = ArgRoundedBoolean() != 0; }
+void BitmapWriteTransparent(const SelectorCall& c) {
+  BitmapObject& b = ObjectOf(c);
+  b.transparentByte = ArgRoundedBoolean();
+  b.bitmap.Transparent = b.transparentByte != 0;
+}
+// 0..8; another value leaves the format. A format of 1 turns Monochrome on
+// without a byte written.
 void BitmapWritePixelFormat(const SelectorCall& c) {
-  BitmapObjectAt(c.index).SetPixelFormat(static_cast<uint8_t>(ArgRounded()));
+  const int32_t format = ArgRounded();
+  if (format < 0 || format > 8) return;
+  BitmapObject& b = ObjectOf(c);
+  b.monochromeByte = 0;
+  b.bitmap.SetPixelFormat(static_cast<uint8_t>(format));
 }
 void BitmapWriteRotate(const SelectorCall& c) {
   TBitmap& b = BitmapObjectAt(c.index);
@@ -134,7 +144,10 @@ void BitmapWriteRotate(const SelectorCall& c) {
 void BitmapReadHeight(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Height()); }
 void BitmapReadWidth(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Width()); }
 void BitmapReadEmpty(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Empty() ? 1 : 0); }
-void BitmapReadMonochrome(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Monochrome() ? 1 : 0); }
+void BitmapReadMonochrome(const SelectorCall& c, Eval& e) {
+  const BitmapObject& b = ObjectOf(c);
+  e.PushNum(RoundedBooleanRead(b.bitmap.Monochrome(), b.monochromeByte));
+}
 void BitmapReadTransparentColor(const SelectorCall& c, Eval& e) {
   e.PushNum(BitmapObjectAt(c.index).TransparentColor());
 }
@@ -147,7 +160,10 @@ void BitmapReadPicture(const SelectorCall& c, Eval& e) {
   e.PushNum(0);
 }
 
-void BitmapReadTransparent(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).Transparent ? 1 : 0); }
+void BitmapReadTransparent(const SelectorCall& c, Eval& e) {
+  const BitmapObject& b = ObjectOf(c);
+  e.PushNum(RoundedBooleanRead(b.bitmap.Transparent, b.transparentByte));
+}
 void BitmapReadPixelFormat(const SelectorCall& c, Eval& e) { e.PushNum(BitmapObjectAt(c.index).PixelFormat()); }
 
 }  // namespace tailrun

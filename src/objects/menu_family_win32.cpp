@@ -147,9 +147,10 @@ void MenuItemReadMenuIndex(const SelectorCall& c, Eval& e) { e.PushNum(ItemAt(c.
 
 // ---- popup menus ----
 
+// The alignment is kept as a byte; a byte that names no alignment leaves it.
 void PopupMenuWriteAlignment(const SelectorCall& c) {
   const uint8_t a = static_cast<uint8_t>(ArgRounded());
-  PopupMenuAt(c.index).Alignment = a <= paCenter ? static_cast<TPopupAlignment>(a) : paLeft;
+  if (a <= paCenter) PopupMenuAt(c.index).Alignment = static_cast<TPopupAlignment>(a);
 }
 
 void PopupMenuWriteAddItems(const SelectorCall& c) { AddItems(PopupMenuAt(c.index).Items()); }

@@ -40,17 +40,6 @@ std::unique_ptr<ObjectInstance> CreateRichEdit(int32_t index) {
 
 TFont* FontOfRichEdit(int32_t index) { return &RichEditAt(index).Font; }
 
-// The short stream operand: type, a byte, the 2-byte index, a byte. Null
-// for a type other than the two stream types.
-TStream* StreamOperand() {
-  uint8_t type = rt.code.U8();
-  rt.code.U8();
-  int16_t index = rt.code.I16();
-  rt.code.U8();
-  if (type != kObjFileStream && type != kObjMemoryStream) return nullptr;
-  return &StreamAt(type, index);
-}
-
 // A text between two skipped bytes (the file methods and AddLine).
 std::string EnclosedText() {
   SkipSeparator();
@@ -122,10 +111,10 @@ void RichEditWriteAddLine(const SelectorCall& c) { RichEditAt(c.index).AddLine(E
 void RichEditWriteLoadFromFile(const SelectorCall& c) { RichEditAt(c.index).LoadFromFile(EnclosedText()); }
 void RichEditWriteSaveToFile(const SelectorCall& c) { RichEditAt(c.index).SaveToFile(EnclosedText()); }
 void RichEditWriteLoadFromStream(const SelectorCall& c) {
-  if (TStream* s = StreamOperand()) RichEditAt(c.index).LoadFromStream(*s);
+  if (TStream* s = ReadStreamOperand()) RichEditAt(c.index).LoadFromStream(*s);
 }
 void RichEditWriteSaveToStream(const SelectorCall& c) {
-  if (TStream* s = StreamOperand()) RichEditAt(c.index).SaveToStream(*s);
+  if (TStream* s = ReadStreamOperand()) RichEditAt(c.index).SaveToStream(*s);
 }
 
 void RichEditWriteLines(const SelectorCall& c) {

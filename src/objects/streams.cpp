@@ -254,6 +254,16 @@ TStream& StreamAt(uint8_t type, int32_t index) {
   return static_cast<FileStreamObject*>(f)->stream;
 }
 
+TStream* ReadStreamOperand() {
+  CodeStream& cs = rt.code;
+  const uint8_t type = cs.U8();
+  cs.U8();
+  const int16_t index = cs.I16();
+  SkipSeparator();
+  if (type != kObjFileStream && type != kObjMemoryStream) return nullptr;
+  return &StreamAt(type, index);
+}
+
 // ---- file streams ----
 
 void FsWriteOpen(const SelectorCall& c) {

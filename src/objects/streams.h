@@ -12,4 +12,9 @@ namespace tailrun {
 // stream with that index.
 TStream& StreamAt(uint8_t type, int32_t index);
 
+// A stream operand followed by a separator: the type byte, a kind byte that
+// is not looked at, the 2-byte index. Null for a type that is not a stream
+// (the operand is consumed all the same).
+TStream* ReadStreamOperand();
+
 }  // namespace tailrun

@@ -58,19 +58,6 @@ std::string Join(const TStringList& list) {
   }
   return out;
 }
-
-// The stream operand of LoadFromStream and SaveToStream: type, kind (not
-// looked at), 2-byte index, then the separator. Null for a type that is not
-// a stream.
-TStream* StreamOperand() {
-  CodeStream& cs = rt.code;
-  uint8_t type = cs.U8();
-  cs.U8();
-  int16_t index = cs.I16();
-  SkipSeparator();
-  if (type != kObjFileStream && type != kObjMemoryStream) return nullptr;
-  return &StreamAt(type, index);
-}
 }  // namespace
 
 extern const ObjectFamilyHooks kStringListHooks{.create = CreateStringList};
@@ -166,11 +153,11 @@ void SlWriteSaveToFile(const SelectorCall& c) {
 }
 
 void SlWriteLoadFromStream(const SelectorCall& c) {
-  if (TStream* s = StreamOperand()) ListOf(c).LoadFromStream(*s);
+  if (TStream* s = ReadStreamOperand()) ListOf(c).LoadFromStream(*s);
 }
 
 void SlWriteSaveToStream(const SelectorCall& c) {
-  if (TStream* s = StreamOperand()) ListOf(c).SaveToStream(*s);
+  if (TStream* s = ReadStreamOperand()) ListOf(c).SaveToStream(*s);
 }
 
 void SlWriteAddStrings(const SelectorCall& c) {

@@ -117,5 +117,22 @@ TEST(TailasmObjectLayouts, SelectorsTakeTheirRowsOperands) {
   EXPECT_EQ(t.SelectorByName(47, "WriteMem", true), -1);
 }
 
+// The source object of a canvas copy has its 2-byte index for every kind,
+// kind 12 included, on every type that copies; a stream operand of a
+// bitmap has its 2-byte index whatever its kind byte says.
+TEST(TailasmObjectLayouts, CanvasCopiesAndBitmapStreamsReadAWordIndex) {
+  struct Case {
+    int type, selector;
+  } copies[] = {{30, 60}, {39, 49}, {42, 42}, {43, 37}, {50, 33}, {66, 25}, {73, 32}, {80, 38}};
+  for (const Case& c : copies) {
+    const std::string head = "bw(" + std::to_string(c.type) + ")s";
+    EXPECT_EQ(Walk("@object", {c.type, 0, c.selector, 68, 8, 1, 66, 12, 3, 68, 12, 0, 0}), head + "bbwbbwbbbb")
+        << c.type;
+    EXPECT_EQ(Walk("@object", {c.type, 0, c.selector, 68, 8, 1, 66, 29, 3, 1, 68, 8, 2, 0}), head + "bbwbbwbEbbwb")
+        << c.type;
+  }
+  for (int selector : {19, 20}) EXPECT_EQ(Walk("@object", {66, 0, selector, 47, 12, 0, 0}), "bw(66)sbbwb") << selector;
+}
+
 }  // namespace
 }  // namespace tailasm
