@@ -27,6 +27,7 @@ namespace {
 struct FormObject : ControlInstance {
   TForm form;
   uint8_t autoScrollByte = 0, keyPreviewByte = 0, tileModeByte = 0;
+  uint32_t visibleMark = 0;  // the form's appearances when Visible was written
 
   const TComponent& Sender() const override { return form; }
   bool Connect(EventKind kind) override { return ConnectEvent(form, kind); }
@@ -183,6 +184,12 @@ void FormWriteIconResource(const SelectorCall& c) {
 
 void FormWriteModalResult(const SelectorCall& c) { FormFor(c).ModalResult = ArgRounded(); }
 
+void FormWriteVisible(const SelectorCall& c) {
+  CtlWriteVisibleRounded(c);
+  FormObject& object = FormAt(c.index);
+  object.visibleMark = object.form.Appearances();
+}
+
 void FormWriteAutoScroll(const SelectorCall& c) {
   FormObject& object = FormAt(c.index);
   object.autoScrollByte = ArgRoundedBoolean();
@@ -244,10 +251,13 @@ void FormReadWindowState(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).
 void FormReadTileMode(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c.index).tileModeByte); }
 void FormReadMDIChildCount(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).MDIChildCount()); }
 
-// A form is visible while its window shows.
+// A form is visible while its window shows. The byte written holds while
+// the form stays as that write left it: a form closed and shown again
+// since reads the plain 1.
 void FormReadVisible(const SelectorCall& c, Eval& e) {
   FormObject& object = FormAt(c.index);
-  e.PushNum(RoundedBooleanRead(object.form.Showing(), object.visibleByte));
+  const bool lasting = object.visibleMark == object.form.Appearances();
+  e.PushNum(RoundedBooleanRead(object.form.Showing(), lasting ? object.visibleByte : 0));
 }
 
 void FormReadAutoScroll(const SelectorCall& c, Eval& e) {

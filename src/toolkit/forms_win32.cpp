@@ -366,6 +366,7 @@ void TCustomForm::SetVisible(bool v) {
       SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       UpdateBoundsFromWindow();
     }
+    ++appearances_;
     ShowWindow(handle_, windowState_ == wsMinimized   ? SW_SHOWMINIMIZED
                         : windowState_ == wsMaximized ? SW_SHOWMAXIMIZED
                                                       : SW_SHOWNORMAL);
