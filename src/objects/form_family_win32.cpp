@@ -82,6 +82,7 @@ LRESULT THookableForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (handler > 0)
       RunMessageHandler(handler, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle_)), msg,
                         static_cast<int32_t>(wp), static_cast<int32_t>(lp));
+    if (!handle_) return 0;  // the handler freed the form's window
   }
   if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_MINIMIZE && !rt.isConsole) {
     Application().Minimize();

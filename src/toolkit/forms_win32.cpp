@@ -329,7 +329,7 @@ void TCustomForm::HideTitleBar() {
   if ((style & WS_CAPTION) != WS_CAPTION) return;
   if (borderStyle_ == bsSingle || borderStyle_ == bsSizeable)
     SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>((style & ~WS_CAPTION) | WS_BORDER));
-  else
+  else  // a dialog frame
     SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>((style & ~WS_CAPTION) | WS_DLGFRAME | DS_MODALFRAME));
   SetHeight(Height() - GetSystemMetrics(SM_CYCAPTION));
   FrameChanged();
