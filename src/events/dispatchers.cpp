@@ -154,7 +154,9 @@ void DispatchClose(TComponent* sender, TCloseAction& action) {
   PutNumber(0, action);
   PutObject(1, kFormType, index);
   RunInOut(position, 0, [&](double n) {
-    action = static_cast<TCloseAction>(static_cast<uint8_t>(Round32(n)));
+    // A number that names none of the four actions leaves the proposed one.
+    const int32_t chosen = Round32(n);
+    if (chosen >= caNone && chosen <= caMinimize) action = static_cast<TCloseAction>(chosen);
     if (Trunc32(n) == caFree) ClosingFlag = true;
   });
 }

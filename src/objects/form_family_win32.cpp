@@ -23,32 +23,57 @@ namespace tailrun {
 
 namespace {
 
-// A form: a plain toolkit form, the event slots of its object, and what
+// A toolkit form whose window procedure the program can hook. Once hooked,
+// the runtime's procedure stands in front of the form's own for every
+// window the form has from then on: a form freed by its close handler and
+// shown again, or given a new style, makes a new window that is hooked too.
+class THookableForm : public TForm {
+ public:
+  void Hook() {
+    hooked_ = true;
+    hookedWindow_ = Handle();
+  }
+
+ protected:
+  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  // The messages of a window being made reach the form's own procedure.
+  void CreateWnd() override {
+    TForm::CreateWnd();
+    if (hooked_) hookedWindow_ = handle_;
+  }
+
+ private:
+  bool hooked_ = false;
+  HWND hookedWindow_ = nullptr;
+};
+
+// A form: a hookable toolkit form, the event slots of its object, and what
 // the program last wrote to the byte properties (a read gives that byte).
 struct FormObject : ControlInstance {
-  TForm form;
+  THookableForm form;
   uint8_t autoScrollByte = 0, keyPreviewByte = 0, tileModeByte = 0;
+  uint32_t visibleMark = 0;  // the form's appearances when Visible was written
 
   const TComponent& Sender() const override { return form; }
   bool Connect(EventKind kind) override { return ConnectEvent(form, kind); }
   TControl& Control() override { return form; }
 };
 
-// The hooked form and the procedure its window had before.
+// The hooked form: the one whose hook handler every hooked form runs.
 int32_t gHookedForm = 0;
-WNDPROC gRememberedProc = nullptr;
 
 FormObject& FormAt(int32_t index) { return InstanceAt<FormObject>(kObjForm, index); }
 TForm& FormFor(const SelectorCall& c) { return FormAt(c.index).form; }
 TCanvas& CanvasOf(const SelectorCall& c) { return FormAt(c.index).form.Canvas(); }
 
-// The runtime's window procedure of the hooked form.
-LRESULT CALLBACK HookProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+// The runtime's window procedure in front of a hooked form's own.
+LRESULT THookableForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (!hooked_ || handle_ != hookedWindow_) return TForm::WndProc(msg, wp, lp);
   if (ClosingFlag) {
     // Nothing is passed on while a form closes. A paint message left
     // unanswered would come back at once, for ever: the window is
     // validated so that the queue can run dry.
-    if (msg == WM_PAINT) ValidateRect(window, nullptr);
+    if (msg == WM_PAINT) ValidateRect(handle_, nullptr);
     return 0;
   }
   if (gHookedForm >= 0 && static_cast<size_t>(gHookedForm) < ObjectCount(kObjForm)) {
@@ -56,24 +81,15 @@ LRESULT CALLBACK HookProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     // An error in the handler is discarded (and reported); the message
     // goes on all the same.
     if (handler > 0)
-      RunMessageHandler(handler, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)), msg,
+      RunMessageHandler(handler, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle_)), msg,
                         static_cast<int32_t>(wp), static_cast<int32_t>(lp));
+    if (!handle_) return 0;  // the handler freed the form's window
   }
   if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_MINIMIZE && !rt.isConsole) {
     Application().Minimize();
     return 0;
   }
-  return CallWindowProcA(gRememberedProc ? gRememberedProc : DefWindowProcA, window, msg, wp, lp);
-}
-
-void HookWindowProcedure(int32_t index) {
-  gHookedForm = index;
-  HWND window = FormAt(index).form.Handle();
-  if (!window) return;
-  auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
-  if (current == HookProc) return;  // hooked already: keep the procedure remembered first
-  gRememberedProc = current;
-  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookProc));
+  return TForm::WndProc(msg, wp, lp);
 }
 
 std::unique_ptr<ObjectInstance> CreateForm(int32_t index) {
@@ -104,7 +120,6 @@ uintptr_t FormWindowForSockets(int32_t index) {
 
 void ResetFormHook() {
   gHookedForm = 0;
-  gRememberedProc = nullptr;
   SetFormWindowFinder(FormWindowForSockets);
 }
 
@@ -192,6 +207,12 @@ void FormWriteIconResource(const SelectorCall& c) {
 
 void FormWriteModalResult(const SelectorCall& c) { FormFor(c).ModalResult = ArgRounded(); }
 
+void FormWriteVisible(const SelectorCall& c) {
+  CtlWriteVisibleRounded(c);
+  FormObject& object = FormAt(c.index);
+  object.visibleMark = object.form.Appearances();
+}
+
 void FormWriteAutoScroll(const SelectorCall& c) {
   FormObject& object = FormAt(c.index);
   object.autoScrollByte = ArgRoundedBoolean();
@@ -209,9 +230,11 @@ void FormWriteRepaint(const SelectorCall& c) {
   ClosingFlag = false;
 }
 
+// The form becomes the hooked one; hooking it again changes nothing else.
 void FormWriteWndProc(const SelectorCall& c) {
   ObjWriteWndProc(c);
-  HookWindowProcedure(c.index);
+  gHookedForm = c.index;
+  FormAt(c.index).form.Hook();
 }
 
 void FormWriteTextOut(const SelectorCall& c) { CanvasTextOut(CanvasOf(c)); }
@@ -253,10 +276,13 @@ void FormReadWindowState(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).
 void FormReadTileMode(const SelectorCall& c, Eval& e) { e.PushNum(FormAt(c.index).tileModeByte); }
 void FormReadMDIChildCount(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c).MDIChildCount()); }
 
-// A form is visible while its window shows.
+// A form is visible while its window shows. The byte written holds while
+// the form stays as that write left it: a form closed and shown again
+// since reads the plain 1.
 void FormReadVisible(const SelectorCall& c, Eval& e) {
   FormObject& object = FormAt(c.index);
-  e.PushNum(RoundedBooleanRead(object.form.Showing(), object.visibleByte));
+  const bool lasting = object.visibleMark == object.form.Appearances();
+  e.PushNum(RoundedBooleanRead(object.form.Showing(), lasting ? object.visibleByte : 0));
 }
 
 void FormReadAutoScroll(const SelectorCall& c, Eval& e) {

@@ -320,13 +320,16 @@ void TCustomForm::FrameChanged() {
   Repaint();
 }
 
+// A tool window keeps its caption, and with it its height: shrinking it
+// would take the height from the client area at every call, and
+// ShowTitleBar, which finds the caption there, would never give it back.
 void TCustomForm::HideTitleBar() {
-  if (borderStyle_ == bsNone || !Handle()) return;
+  if (borderStyle_ == bsNone || borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin || !Handle()) return;
   DWORD style = static_cast<DWORD>(GetWindowLongA(handle_, GWL_STYLE));
   if ((style & WS_CAPTION) != WS_CAPTION) return;
   if (borderStyle_ == bsSingle || borderStyle_ == bsSizeable)
     SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>((style & ~WS_CAPTION) | WS_BORDER));
-  else if (borderStyle_ == bsDialog)
+  else  // a dialog frame
     SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>((style & ~WS_CAPTION) | WS_DLGFRAME | DS_MODALFRAME));
   SetHeight(Height() - GetSystemMetrics(SM_CYCAPTION));
   FrameChanged();
@@ -366,6 +369,7 @@ void TCustomForm::SetVisible(bool v) {
       SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       UpdateBoundsFromWindow();
     }
+    ++appearances_;
     ShowWindow(handle_, windowState_ == wsMinimized   ? SW_SHOWMINIMIZED
                         : windowState_ == wsMaximized ? SW_SHOWMAXIMIZED
                                                       : SW_SHOWNORMAL);

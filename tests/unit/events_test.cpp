@@ -103,6 +103,10 @@ done:
   let 3 1 ([param 68 2 Right])
   end_sub
 .endsub
+.sub close_other        ; leaves a number that names no close action
+  let_param 7 0 (5)
+  end_sub
+.endsub
 .main
 dim 0 1 3 0
 dim 0 1 3 1
@@ -319,6 +323,13 @@ TEST_F(Events, CloseActionIsReadBackAndFreeSetsTheClosingFlag) {
   DispatchClose(&button, action);
   EXPECT_EQ(action, caFree);  // Round(2.4) = 2
   EXPECT_TRUE(ClosingFlag);
+  ClosingFlag = false;
+  button.handler = subs[8];
+  action = caHide;
+  DispatchClose(&button, action);
+  EXPECT_EQ(action, caHide);  // 5 names no action: the proposed one stays
+  EXPECT_FALSE(ClosingFlag);
+  ClosingFlag = true;
   // The next form resize is skipped and clears the flag.
   button.handler = subs[0];
   DispatchResize(&button);
