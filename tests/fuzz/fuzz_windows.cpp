@@ -9,7 +9,7 @@
 // inputs made the round trip, in how long, and how often the driver had to
 // start again (the driver itself writes where its time goes, timing.cpp).
 //   TAILRUN_WIN_DRIVER   the driver as Wine sees it (C:\... in the prefix)
-//   TAILRUN_WIN_DRIVER_LOG   a file for Wine's own messages (else none)
+//   TAILRUN_WIN_DRIVER_LOG   a file for Wine's own messages and the driver's figures (else none)
 //   WINEPREFIX, WINEDEBUG, DISPLAY   as for Wine (tests/fuzz/run sets them)
 #include <fcntl.h>
 #include <poll.h>
