@@ -7,6 +7,7 @@
 #include "expr/evaluator.h"
 #include "objects/item_list.h"
 #include "runtime/errors.h"
+#include "runtime/fuzzing.h"
 #include "runtime/numeric.h"
 #include "runtime/reset_registry.h"
 #include "runtime/state.h"
@@ -136,6 +137,11 @@ void AppendInstance(uint8_t type, const ObjectFamilyHooks& hooks) {
   ObjectRegistry& reg = gObjects.registries[type];
   if (reg.list.size() >= kMaxObjects)
     RaiseOutOfMemory(ObjectTypeName(type) + " objects would exceed " + std::to_string(kMaxObjects));
+#ifdef TAILRUN_FUZZING
+  // A declaration of many objects is long work inside one statement (each
+  // can be a window): every instance counts as a statement.
+  fuzzing::ChargeSteps(1);
+#endif
   int32_t index = static_cast<int32_t>(reg.list.size());
   reg.list.push_back(hooks.create ? hooks.create(index) : std::make_unique<ObjectInstance>());
 }

@@ -29,6 +29,7 @@
 #include "platform/sockets.h"
 #include "runtime/errors.h"
 #include "runtime/fuzzing.h"
+#include "statement_budget.h"
 
 namespace tailrun::fuzz {
 namespace {
@@ -235,17 +236,15 @@ bool SocketAsyncSelect(int32_t, uintptr_t, uint32_t, int32_t) { return false; }
 
 }  // namespace tailrun::platform
 
-namespace tailrun::fuzzing {
+namespace tailrun::fuzz {
 
 namespace {
-// Statements per input, checked in rounds of kRound.
-constexpr int64_t kMaxSteps = int64_t(1) << 15;
+// Statements between checks of the heap.
 constexpr int32_t kRound = 1024;
 // Live heap an input may hold (libFuzzer stops the process at 2 GiB RSS;
 // AddressSanitizer's quarantine and shadow come on top).
 constexpr size_t kMaxHeapBytes = size_t(384) << 20;
 
-int64_t gStepsDone = 0;
 size_t gHeapAtStart = 0;
 
 // Live heap: AddressSanitizer's count, or the C library's in the build
@@ -258,27 +257,14 @@ size_t LiveHeap() {
 #endif
   return mallinfo2().uordblks;
 }
-}  // namespace
 
-int32_t gStepsLeft = 0;
-bool gPathDependentError = false;
-bool gReadAnAddress = false;
-
-void StepsUsedUp() {
-  gStepsDone += kRound - gStepsLeft;
-  if (gStepsDone >= kMaxSteps)
-    RaiseOutOfMemory("the fuzzing budget of " + std::to_string(kMaxSteps) + " statements is used up");
-  size_t heap = LiveHeap();
-  if (heap > gHeapAtStart + kMaxHeapBytes) {
-    gPathDependentError = true;
+void CheckHeap() {
+  if (LiveHeap() > gHeapAtStart + kMaxHeapBytes) {
+    fuzzing::gPathDependentError = true;
     RaiseOutOfMemory("the fuzzing budget of heap is used up");
   }
-  gStepsLeft = kRound;
 }
-
-}  // namespace tailrun::fuzzing
-
-namespace tailrun::fuzz {
+}  // namespace
 
 void BeginInput() {
   // The limit lies a fixed distance below the harness's frame, well inside
@@ -292,11 +278,8 @@ void BeginInput() {
   platform::gStackLimit = reinterpret_cast<uintptr_t>(&here) - room / 2;
   platform::gTicks = 0;
   if (gScratch) ClearScratchFolder();
-  fuzzing::gStepsLeft = fuzzing::kRound;
-  fuzzing::gStepsDone = 0;
-  fuzzing::gPathDependentError = false;
-  fuzzing::gReadAnAddress = false;
-  fuzzing::gHeapAtStart = fuzzing::LiveHeap();
+  StartStatementBudget(kRound, CheckHeap);
+  gHeapAtStart = LiveHeap();
 }
 
 }  // namespace tailrun::fuzz

@@ -5,9 +5,11 @@
 // engine keeps, mutates and minimises the inputs by the Windows build's
 // coverage. A fault the driver reports, a driver that dies and an input
 // that does not come back within the time limit abort the target with the
-// input (libFuzzer writes it out).
+// input (libFuzzer writes it out). When the target ends it writes how many
+// inputs made the round trip, in how long, and how often the driver had to
+// start again (the driver itself writes where its time goes, timing.cpp).
 //   TAILRUN_WIN_DRIVER   the driver as Wine sees it (C:\... in the prefix)
-//   TAILRUN_WIN_DRIVER_LOG   a file for Wine's own messages (else none)
+//   TAILRUN_WIN_DRIVER_LOG   a file for Wine's own messages and the driver's figures (else none)
 //   WINEPREFIX, WINEDEBUG, DISPLAY   as for Wine (tests/fuzz/run sets them)
 #include <fcntl.h>
 #include <poll.h>
@@ -43,6 +45,29 @@ struct Driver {
   int from = -1;  // its standard output
 };
 Driver gDriver;
+
+// The round trips, the driver's starts and the time a start took (from the
+// spawn to its first answer), in microseconds.
+struct Figures {
+  uint64_t inputs = 0, starts = 0;
+  int64_t tripMicros = 0, startMicros = 0;
+};
+Figures gFigures;
+
+int64_t NowMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+void WriteFigures() {
+  const Figures& f = gFigures;
+  if (f.inputs == 0) return;
+  std::fprintf(stderr, "==windows driver== %llu inputs, %.2f ms a round trip; %llu starts, %.0f ms each\n",
+               static_cast<unsigned long long>(f.inputs), f.tripMicros / 1000.0 / static_cast<double>(f.inputs),
+               static_cast<unsigned long long>(f.starts),
+               f.starts ? f.startMicros / 1000.0 / static_cast<double>(f.starts) : 0.0);
+}
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "==windows driver== ERROR: %s\n", what.c_str());
@@ -92,11 +117,7 @@ bool WriteAll(const void* data, size_t size) {
   return true;
 }
 
-int64_t NowMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+int64_t NowMilliseconds() { return NowMicroseconds() / 1000; }
 
 // Reads exactly size bytes before the deadline; false when the driver is
 // gone. A deadline passed is a hang.
@@ -121,11 +142,14 @@ bool ReadAll(void* data, size_t size, int64_t deadline) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   signal(SIGPIPE, SIG_IGN);
+  std::atexit(WriteFigures);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (gDriver.pid <= 0) Start();
+  const int64_t sent = NowMicroseconds();
+  const bool starting = gDriver.pid <= 0;
+  if (starting) Start();
   auto length = static_cast<uint32_t>(size);
   if (!WriteAll(&length, 4) || !WriteAll(data, size)) Fail("the driver stopped reading its input");
   int64_t deadline = NowMilliseconds() + kInputMilliseconds;
@@ -145,6 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(textLength, '\0');
   if (!ReadAll(text.data(), textLength, deadline)) Fail("the driver's answer is cut short");
   for (uint32_t e : edges) gCounters[e & 0xFFFF] = static_cast<uint8_t>(e >> 16);
+  const int64_t trip = NowMicroseconds() - sent;
+  ++gFigures.inputs;
+  gFigures.tripMicros += trip;
+  if (starting) {
+    ++gFigures.starts;
+    gFigures.startMicros += trip;
+  }
   if (head[0] == kFault) Fail("the Windows build: " + text);
   if (head[0] == kExited) Stop();  // the program ended the driver's process
   return 0;

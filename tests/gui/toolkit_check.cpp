@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -47,6 +48,52 @@ class Box : public TGraphicControl {
     Canvas().FillRect(TRect{0, 0, Width(), Height()});
   }
 };
+
+// A panel whose painting the check calls directly.
+class OpenPanel : public TPanel {
+ public:
+  using TPanel::PaintWindow;
+};
+
+// A bevel drawn ring by ring over the whole width, each ring a rectangle
+// one pixel inside the one before (the reference of the panel's bevels).
+void RingByRing(HDC dc, RECT& r, COLORREF topLeft, COLORREF bottomRight, int w) {
+  HPEN a = CreatePen(PS_SOLID, 1, topLeft), b = CreatePen(PS_SOLID, 1, bottomRight);
+  HGDIOBJ old = SelectObject(dc, a);
+  for (int i = 0; i < w; ++i) {
+    SelectObject(dc, a);
+    MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+    LineTo(dc, r.left, r.top);
+    LineTo(dc, r.right - 1, r.top);
+    SelectObject(dc, b);
+    LineTo(dc, r.right - 1, r.bottom - 1);
+    LineTo(dc, r.left - 1, r.bottom - 1);
+    InflateRect(&r, -1, -1);
+  }
+  SelectObject(dc, old);
+  DeleteObject(a);
+  DeleteObject(b);
+}
+
+// The pixels of a w x h bitmap that draw() paints, white before.
+template <typename Draw>
+std::string PixelsOf(int w, int h, Draw draw) {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, w, h};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  draw(dc);
+  GdiFlush();
+  std::string pixels(static_cast<const char*>(bits), size_t(w) * h * 4);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
 
 void PostClick(HWND w, int x, int y, WPARAM keys = 0) {
   PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(x, y));
@@ -206,6 +253,25 @@ int main() {
   outer.SetParent(&inner);
   outer.SetParent(&outer);
   Check(outer.Parent() == &form && inner.Parent() == &outer, "a control cannot go inside its own child");
+
+  // Bevels wider than the panel: the rings past its middle cross it, and
+  // those beyond its size show nothing (a width of 2^30 paints at once).
+  OpenPanel bevelled;
+  bevelled.SetParent(&form);
+  bevelled.SetBounds(240, 10, 100, 60);
+  bevelled.SetCaption("");
+  bevelled.SetBevelInner(bvLowered);
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+  for (int width : {3, 70, 1 << 30}) {
+    bevelled.SetBevelWidth(width);
+    const std::string painted = PixelsOf(100, 60, [&](HDC dc) { bevelled.PaintWindow(dc); });
+    const std::string expected = PixelsOf(100, 60, [&](HDC dc) {
+      RECT r{0, 0, 100, 60};
+      RingByRing(dc, r, light, dark, std::min(width, 100));
+      if (width < 100) RingByRing(dc, r, dark, light, width);
+    });
+    Check(painted == expected, ("a panel's bevels of width " + std::to_string(width)).c_str());
+  }
 
   // Owner-drawn tabs: the unselected ones are drawn in the control's font
   // until a font of their own is given.

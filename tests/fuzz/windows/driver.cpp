@@ -3,7 +3,8 @@
 // target of the host) writes each input to standard input as its length
 // (4 bytes, little-endian) and its bytes; the driver answers on standard
 // output with the ending, the edges the input reached and a text. The
-// program's own standard channels are the null device.
+// program's own standard channels are the null device; the driver's own
+// standard error gets the figures of where its time goes (timing.cpp).
 //
 // Nothing waits for a user (no_user.cpp).
 #include <windows.h>
@@ -97,6 +98,7 @@ int main() {
   using namespace tailrun::winfuzz;
   HANDLE inputs = GetStdHandle(STD_INPUT_HANDLE);
   gAnswers = GetStdHandle(STD_OUTPUT_HANDLE);
+  StartTiming(GetStdHandle(STD_ERROR_HANDLE));
   HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
   SetStdHandle(STD_INPUT_HANDLE, nul);
@@ -110,16 +112,20 @@ int main() {
 
   std::vector<uint8_t> image;
   for (;;) {
+    EnterPhase(Phase::Wait);
     uint32_t size = 0;
     if (!ReadAll(inputs, &size, 4)) return 0;
     image.resize(size);
     if (size && !ReadAll(inputs, image.data(), size)) return 0;
+    EnterPhase(Phase::Run);
     std::memset(gCounters, 0, sizeof gCounters);
     tailrun::Application().Terminated = false;
     BeginInput();
     InputStarts();
     tailrun::platform::RunOnLargeStack(RunOne, &image, 0);
     InputEnds();
+    EnterPhase(Phase::Answer);
     SendAnswer(Ending::Finished, "");
+    InputTimed();
   }
 }

@@ -32,5 +32,18 @@ void InputEnds();
 
 // Fresh per-input limits: statement budget, tick counter, stack limit.
 void BeginInput();
+// The time an input's statements may take (seam.cpp), and a dialog or a
+// menu may stay open before the watchdog cancels it (no_user.cpp).
+inline constexpr uint32_t kInputMilliseconds = 100;
+
+// The phases of one input, timed (timing.cpp): the driver enters each, and
+// the runtime's reset and release are entered by the link.
+enum class Phase : int { Wait, Reset, Run, Release, Answer };
+// Starts the clock; the figures go to log (a handle).
+void StartTiming(void* log);
+// Ends the phase under way and starts phase; returns the one that ended.
+Phase EnterPhase(Phase phase);
+// Counts an input done, and writes the figures every so many inputs.
+void InputTimed();
 
 }  // namespace tailrun::winfuzz

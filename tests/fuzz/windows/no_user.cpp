@@ -23,10 +23,13 @@ DWORD gDriverThread = 0;
 volatile LONG gInputNumber = 0;
 volatile DWORD gInputStart = 0;
 
-// A dialog left open this long is cancelled; an input that runs this long
-// ends the driver (the bridge has reported the hang by then).
-constexpr DWORD kDialogMilliseconds = 200;
-constexpr DWORD kInputMilliseconds = 30000;
+// Dialogs and menus still open when an input has run its time budget are
+// cancelled, and again after every further budget's time (a handler can
+// open the next); an input that runs kHangMilliseconds ends the driver
+// (the bridge has reported the hang by then). The watchdog looks every
+// kLookMilliseconds.
+constexpr DWORD kLookMilliseconds = 20;
+constexpr DWORD kHangMilliseconds = 30000;
 
 BOOL CALLBACK CloseEnabledWindow(HWND window, LPARAM) {
   if (IsWindowVisible(window) && IsWindowEnabled(window)) PostMessageA(window, WM_CLOSE, 0, 0);
@@ -62,11 +65,10 @@ LRESULT CALLBACK EndDialogs(int code, WPARAM wp, LPARAM lp) {
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 
+// Called by the menu loops for every message they take (and only there):
+// the first one ends the loop.
 LRESULT CALLBACK EndMenus(int code, WPARAM wp, LPARAM lp) {
-  if (code == HC_ACTION) {
-    auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
-    if (m->message == WM_INITMENUPOPUP || m->message == WM_ENTERMENULOOP) EndMenu();
-  }
+  if (code == MSGF_MENU) EndMenu();
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 
@@ -78,21 +80,22 @@ BOOL CALLBACK CancelWindow(HWND window, LPARAM) {
 
 DWORD WINAPI Watchdog(void*) {
   LONG seen = -1;
-  bool cancelled = false;
+  DWORD cancelAt = 0;
   for (;;) {
-    Sleep(50);
+    Sleep(kLookMilliseconds);
     LONG input = gInputNumber;
     if (input != seen) {
       seen = input;
-      cancelled = false;
+      cancelAt = kInputMilliseconds;
       continue;
     }
     if (input % 2 == 0) continue;  // between inputs
     DWORD ran = GetTickCount() - gInputStart;
-    if (ran > kInputMilliseconds) ExitProcess(4);
-    if (ran > kDialogMilliseconds && !cancelled) {
+    if (ran > kHangMilliseconds) ExitProcess(4);
+    if (ran > cancelAt) {
+      EndMenu();  // (Wine ends the menu of any thread)
       EnumThreadWindows(gDriverThread, CancelWindow, 0);
-      cancelled = true;
+      cancelAt = ran + kInputMilliseconds;
     }
   }
 }
@@ -102,7 +105,7 @@ DWORD WINAPI Watchdog(void*) {
 void KeepUsersOut() {
   gDriverThread = GetCurrentThreadId();
   SetWindowsHookExA(WH_CBT, EndDialogs, nullptr, gDriverThread);
-  SetWindowsHookExA(WH_CALLWNDPROC, EndMenus, nullptr, gDriverThread);
+  SetWindowsHookExA(WH_MSGFILTER, EndMenus, nullptr, gDriverThread);
   CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "ffi/native.h"
 #include "runtime/errors.h"
 #include "runtime/fuzzing.h"
+#include "statement_budget.h"
 
 namespace {
 uint32_t gTicks = 0;
@@ -48,46 +49,28 @@ __wrap__ZN7tailrun3ffi10NativeCallEPvPKjjRKNSt7__cxx1112basic_stringIcSt11char_t
   return tailrun::ffi::NativeResult{};
 }
 
-namespace tailrun::fuzzing {
+namespace tailrun::winfuzz {
 
 namespace {
-// Statements per input, checked in rounds of kRound. Under Wine one
-// statement can take milliseconds (a message dialog made and ended, a
-// window created), so each input also has a budget of time, checked as
-// often.
-constexpr int64_t kMaxSteps = int64_t(1) << 15;
-constexpr int32_t kRound = 64;
-constexpr DWORD kMaxMilliseconds = 2000;
-int64_t gStepsDone = 0;
+// Statements between looks at the clock. Under Wine one statement can take
+// milliseconds (a message dialog made and ended, a window created), so each
+// input also has a budget of time (kInputMilliseconds); a declaration
+// counts a statement for every object it makes.
+constexpr int32_t kRound = 16;
 DWORD gStartTicks = 0;
-}  // namespace
 
-int32_t gStepsLeft = 0;
-bool gPathDependentError = false;
-bool gReadAnAddress = false;  // the driver compares nothing: kept for the runtime's marks
-
-void StepsUsedUp() {
-  gStepsDone += kRound - gStepsLeft;
-  if (gStepsDone >= kMaxSteps)
-    RaiseOutOfMemory("the fuzzing budget of " + std::to_string(kMaxSteps) + " statements is used up");
-  if (GetTickCount() - gStartTicks > kMaxMilliseconds) {
-    gPathDependentError = true;
+void CheckTime() {
+  if (GetTickCount() - gStartTicks > kInputMilliseconds) {
+    fuzzing::gPathDependentError = true;
     RaiseOutOfMemory("the fuzzing budget of time is used up");
   }
-  gStepsLeft = kRound;
 }
-
-}  // namespace tailrun::fuzzing
-
-namespace tailrun::winfuzz {
+}  // namespace
 
 void BeginInput() {
   gTicks = 0;
-  fuzzing::gStepsLeft = fuzzing::kRound;
-  fuzzing::gStepsDone = 0;
-  fuzzing::gStartTicks = GetTickCount();
-  fuzzing::gPathDependentError = false;
-  fuzzing::gReadAnAddress = false;
+  gStartTicks = GetTickCount();
+  fuzz::StartStatementBudget(kRound, CheckTime);
 }
 
 }  // namespace tailrun::winfuzz
