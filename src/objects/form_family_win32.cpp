@@ -247,7 +247,7 @@ void FormReadMDIChildCount(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c
 // A form is visible while its window shows.
 void FormReadVisible(const SelectorCall& c, Eval& e) {
   FormObject& object = FormAt(c.index);
-  e.PushNum(RoundedBooleanRead(object.form.Showing(), object.visibleByte));
+  e.PushNum(object.visibleByte.Read(object.form.Showing(), object.form.VisibleChanges()));
 }
 
 void FormReadAutoScroll(const SelectorCall& c, Eval& e) {

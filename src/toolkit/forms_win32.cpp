@@ -353,7 +353,7 @@ void TCustomForm::SetBorderIcon(int element, bool on) {
 void TCustomForm::SetVisible(bool v) {
   if (v) {
     HandleNeeded();  // made hidden: it is shown below, after OnShow
-    visible_ = true;
+    PutVisible(true);
     if (!handle_) return;
     // A form already on the screen stays where it is.
     if (IsWindowVisible(handle_) && !(GetWindowLongA(handle_, GWL_STYLE) & WS_MINIMIZE)) return;
@@ -371,7 +371,7 @@ void TCustomForm::SetVisible(bool v) {
                                                       : SW_SHOWNORMAL);
     UpdateScrollRange();
   } else {
-    visible_ = false;
+    PutVisible(false);
     if (handle_ && IsWindowVisible(handle_)) {
       if (OnHide) OnHide(this);
       if (handle_) ShowWindow(handle_, SW_HIDE);
