@@ -14,6 +14,7 @@
 #include "objects/control_selectors.h"
 #include "objects/form_family.h"
 #include "objects/object_model.h"
+#include "objects/picture_objects.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
 #include "toolkit/forms.h"
@@ -175,11 +176,7 @@ void FormWriteIgnoreObject(const SelectorCall&) {
   rt.code.I16();
 }
 
-void FormWriteIconResource(const SelectorCall& c) {
-  const uint8_t number = rt.code.U8();
-  std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));  // the position stays
-  FormFor(c).Icon.LoadFromMemory(bytes);
-}
+void FormWriteIconResource(const SelectorCall& c) { LoadIconResource(FormFor(c).Icon, rt.code.U8()); }
 
 void FormWriteModalResult(const SelectorCall& c) { FormFor(c).ModalResult = ArgRounded(); }
 
