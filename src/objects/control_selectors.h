@@ -38,7 +38,8 @@ class ControlInstance : public EventInstance {
   ControlInstance* AsControl() override { return this; }
   virtual TControl& Control() = 0;
   // The bytes of rounded Booleans as written (0: none written since the
-  // last write of the other convention).
+  // last write of the other convention; Visible and Enabled also change
+  // other ways).
   KeptByte enabledByte, visibleByte;
   uint8_t showHintByte = 0;
 };
@@ -60,7 +61,6 @@ inline TControl& ControlOf(const SelectorCall& c) { return ControlInstanceOf(c).
 // The windowed control of the object a row names (stops the program for a
 // windowless one: such a row is never listed for it).
 TWinControl& WinControlOf(const SelectorCall& c);
-
 
 // ---- writers ----
 void CtlWriteLeft(const SelectorCall& c);  // numbers rounded

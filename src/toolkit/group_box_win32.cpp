@@ -42,16 +42,16 @@ void TGroupBox::FontChanged() {
   AlignControls();
 }
 
+// The frame and the caption, drawn on the window outside the client area.
 void TGroupBox::PaintFrame() {
   HDC dc = GetWindowDC(handle_);
-  RECT outer{0, 0, width_, height_};
+  RECT outer;
   GetWindowRect(handle_, &outer);
   OffsetRect(&outer, -outer.left, -outer.top);
   const RECT in = FrameInsets();
   ExcludeClipRect(dc, in.left, in.top, outer.right - in.right, outer.bottom - in.bottom);
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(color_));
-  ::FillRect(dc, &outer, brush);
-  DeleteObject(brush);
+  HBRUSH back = CreateSolidBrush(ColorToRGB(color_));
+  ::FillRect(dc, &outer, back);
   HGDIOBJ oldFont = SelectObject(dc, Font.Handle());
   const int line = in.top - kEdge;
   RECT frame = outer;
@@ -61,15 +61,14 @@ void TGroupBox::PaintFrame() {
   if (!text.empty()) {
     SIZE size{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    RECT t{8, 0, 8 + size.cx + 4, line};
-    HBRUSH back = CreateSolidBrush(ColorToRGB(color_));
+    RECT t{8, 0, 8 + size.cx + 4, line};  // the frame line gives way to the caption
     ::FillRect(dc, &t, back);
-    DeleteObject(back);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(enabled_ ? Font.Color() : static_cast<TColor>(0x80000011)));
     TextOutA(dc, 10, 0, text.c_str(), static_cast<int>(text.size()));
   }
   SelectObject(dc, oldFont);
+  DeleteObject(back);
   ReleaseDC(handle_, dc);
 }
 
