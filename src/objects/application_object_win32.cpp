@@ -7,6 +7,7 @@
 #include "expr/evaluator.h"
 #include "objects/canvas_bridge.h"
 #include "objects/object_model.h"
+#include "objects/picture_objects.h"
 #include "platform/platform.h"
 #include "runtime/errors.h"
 #include "runtime/numeric.h"
@@ -76,11 +77,7 @@ extern const ObjectFamilyHooks kApplicationHooks{.reset = ResetApplication};
 
 void ApplicationWriteIcon(const SelectorCall&) { WriteIconOperand(Application().Icon); }
 
-void ApplicationWriteIconResource(const SelectorCall&) {
-  const uint8_t number = rt.code.U8();
-  std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));
-  Application().Icon.LoadFromMemory(bytes);
-}
+void ApplicationWriteIconResource(const SelectorCall&) { LoadIconResource(Application().Icon, rt.code.U8()); }
 
 void ApplicationWriteTitle(const SelectorCall&) { WrittenApplication().SetTitle(ArgText()); }
 void ApplicationWriteHintColor(const SelectorCall&) { WrittenApplication().HintColor = ArgTruncated(); }

@@ -46,12 +46,10 @@ void RegisterCanvasSource(uint8_t type, CanvasOfObject canvas);
 // registers name it (bitmaps and images register theirs).
 using PictureOfObject = TGraphic* (*)(int32_t index);
 void RegisterPictureSource(uint8_t type, PictureOfObject picture);
-// The registered picture of an object (null when its type has none).
-TGraphic* PictureOfSource(uint8_t type, int32_t index);
+// The picture an object of that type registered (null when none did).
+TGraphic* RegisteredPicture(uint8_t type, int32_t index);
 // The picture the registers name now (after a picture expression was read):
 // the registered source's, else the transfer bitmap.
 TGraphic* ChosenPictureGraphic();
-// The picture an object of that type registered (null when none did).
-TGraphic* RegisteredPicture(uint8_t type, int32_t index);
 
 }  // namespace tailrun

@@ -42,25 +42,19 @@ void TextColours(TCanvas& c, TColor text, TColor back) {
   }
 }
 
-// The picture the registers name after the picture expression was read.
-TGraphic* ChosenPicture() {
-  uint8_t type = PictureSourceTypeNow();
-  if (PictureOfObject source = gPictureSources[type]) return source(PictureSourceIndexNow());
-  return &TransferBitmapObject();
-}
-
 }  // namespace
 
 void RegisterCanvasSource(uint8_t type, CanvasOfObject canvas) { gCanvasSources[type] = canvas; }
 void RegisterPictureSource(uint8_t type, PictureOfObject picture) { gPictureSources[type] = picture; }
-TGraphic* PictureOfSource(uint8_t type, int32_t index) {
-  PictureOfObject source = gPictureSources[type];
-  return source ? source(index) : nullptr;
-}
-TGraphic* ChosenPictureGraphic() { return ChosenPicture(); }
 TGraphic* RegisteredPicture(uint8_t type, int32_t index) {
   PictureOfObject source = gPictureSources[type];
   return source ? source(index) : nullptr;
+}
+// A type that registered a picture source names that object's picture.
+TGraphic* ChosenPictureGraphic() {
+  const uint8_t type = PictureSourceTypeNow();
+  if (gPictureSources[type]) return RegisteredPicture(type, PictureSourceIndexNow());
+  return &TransferBitmapObject();
 }
 
 void CanvasTextOut(TCanvas& c) {
@@ -139,7 +133,7 @@ void CanvasDraw(TCanvas& c) {
   double ignored;
   std::string text;
   ExpressionEvaluator(ignored, text);  // read for its effect on the picture registers
-  if (TGraphic* g = ChosenPicture()) c.Draw(x, y, *g);
+  if (TGraphic* g = ChosenPictureGraphic()) c.Draw(x, y, *g);
 }
 
 void CanvasStretchDraw(TCanvas& c) {
@@ -149,7 +143,7 @@ void CanvasStretchDraw(TCanvas& c) {
   std::string text;
   ExpressionEvaluator(ignored, text);
   Separator();
-  if (TGraphic* g = ChosenPicture()) c.StretchDraw(r, *g);
+  if (TGraphic* g = ChosenPictureGraphic()) c.StretchDraw(r, *g);
 }
 
 // The system's drawing coordinates run from -2^27 to 2^27 - 1; a copy

@@ -18,13 +18,30 @@
 
 namespace tailrun {
 
+// What a rounded Boolean reads back: the byte written while on.
+inline double RoundedBooleanRead(bool on, uint8_t written) { return on ? (written ? written : 1) : 0; }
+
+// A rounded Boolean whose state can also change another way (the user,
+// another window, a group): the byte written and the state's change count
+// just after the write. The byte reads back while the count stays; once
+// the state changed since, the read is 1 or 0 as for a state set otherwise.
+struct KeptByte {
+  uint8_t byte = 0;
+  uint32_t mark = 0;
+  void Keep(uint8_t written, uint32_t changes) { byte = written, mark = changes; }
+  void Forget() { byte = 0; }
+  double Read(bool on, uint32_t changes) const { return RoundedBooleanRead(on, mark == changes ? byte : 0); }
+};
+
 class ControlInstance : public EventInstance {
  public:
   ControlInstance* AsControl() override { return this; }
   virtual TControl& Control() = 0;
   // The bytes of rounded Booleans as written (0: none written since the
-  // last write of the other convention).
-  uint8_t enabledByte = 0, visibleByte = 0, showHintByte = 0;
+  // last write of the other convention; Visible and Enabled also change
+  // other ways).
+  KeptByte enabledByte, visibleByte;
+  uint8_t showHintByte = 0;
 };
 
 // The runtime's subclass of a toolkit control: the control, its event

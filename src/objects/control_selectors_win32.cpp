@@ -51,19 +51,25 @@ void CtlWriteClientHeight(const SelectorCall& c) { SetControlClientHeight(Contro
 
 void CtlWriteVisible(const SelectorCall& c) {
   ControlInstance& ci = ControlInstanceOf(c);
-  ci.Control().SetVisible(WriteNonzero(ci.visibleByte));
+  ci.visibleByte.Forget();
+  ci.Control().SetVisible(ArgNonzeroBoolean());
 }
 void CtlWriteVisibleRounded(const SelectorCall& c) {
   ControlInstance& ci = ControlInstanceOf(c);
-  ci.Control().SetVisible(WriteRounded(ci.visibleByte) != 0);
+  const uint8_t byte = ArgRoundedBoolean();
+  ci.Control().SetVisible(byte != 0);
+  ci.visibleByte.Keep(byte, ci.Control().VisibleChanges());
 }
 void CtlWriteEnabled(const SelectorCall& c) {
   ControlInstance& ci = ControlInstanceOf(c);
-  ci.Control().SetEnabled(WriteNonzero(ci.enabledByte));
+  ci.enabledByte.Forget();
+  ci.Control().SetEnabled(ArgNonzeroBoolean());
 }
 void CtlWriteEnabledRounded(const SelectorCall& c) {
   ControlInstance& ci = ControlInstanceOf(c);
-  ci.Control().SetEnabled(WriteRounded(ci.enabledByte) != 0);
+  const uint8_t byte = ArgRoundedBoolean();
+  ci.Control().SetEnabled(byte != 0);
+  ci.enabledByte.Keep(byte, ci.Control().EnabledChanges());
 }
 void CtlWriteShowHint(const SelectorCall& c) {
   ControlInstance& ci = ControlInstanceOf(c);
@@ -130,11 +136,11 @@ void CtlReadClientHeight(const SelectorCall& c, Eval& e) { e.PushNum(ControlClie
 
 void CtlReadVisible(const SelectorCall& c, Eval& e) {
   ControlInstance& ci = ControlInstanceOf(c);
-  e.PushNum(RoundedBooleanRead(ci.Control().Visible(), ci.visibleByte));
+  e.PushNum(ci.visibleByte.Read(ci.Control().Visible(), ci.Control().VisibleChanges()));
 }
 void CtlReadEnabled(const SelectorCall& c, Eval& e) {
   ControlInstance& ci = ControlInstanceOf(c);
-  e.PushNum(RoundedBooleanRead(ci.Control().Enabled(), ci.enabledByte));
+  e.PushNum(ci.enabledByte.Read(ci.Control().Enabled(), ci.Control().EnabledChanges()));
 }
 // Until the control is given a ShowHint of its own it follows its parent's.
 void CtlReadShowHint(const SelectorCall& c, Eval& e) {

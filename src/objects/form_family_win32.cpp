@@ -14,6 +14,7 @@
 #include "objects/control_selectors.h"
 #include "objects/form_family.h"
 #include "objects/object_model.h"
+#include "objects/picture_objects.h"
 #include "objects/socket_layer.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
@@ -52,7 +53,6 @@ class THookableForm : public TForm {
 struct FormObject : ControlInstance {
   THookableForm form;
   uint8_t autoScrollByte = 0, keyPreviewByte = 0, tileModeByte = 0;
-  uint32_t visibleMark = 0;  // the form's appearances when Visible was written
 
   const TComponent& Sender() const override { return form; }
   bool Connect(EventKind kind) override { return ConnectEvent(form, kind); }
@@ -199,19 +199,9 @@ void FormWriteIgnoreObject(const SelectorCall&) {
   rt.code.I16();
 }
 
-void FormWriteIconResource(const SelectorCall& c) {
-  const uint8_t number = rt.code.U8();
-  std::vector<uint8_t> bytes = CopyResourceAt(ResourcePosition(number));  // the position stays
-  FormFor(c).Icon.LoadFromMemory(bytes);
-}
+void FormWriteIconResource(const SelectorCall& c) { LoadIconResource(FormFor(c).Icon, rt.code.U8()); }
 
 void FormWriteModalResult(const SelectorCall& c) { FormFor(c).ModalResult = ArgRounded(); }
-
-void FormWriteVisible(const SelectorCall& c) {
-  CtlWriteVisibleRounded(c);
-  FormObject& object = FormAt(c.index);
-  object.visibleMark = object.form.Appearances();
-}
 
 void FormWriteAutoScroll(const SelectorCall& c) {
   FormObject& object = FormAt(c.index);
@@ -281,8 +271,7 @@ void FormReadMDIChildCount(const SelectorCall& c, Eval& e) { e.PushNum(FormFor(c
 // since reads the plain 1.
 void FormReadVisible(const SelectorCall& c, Eval& e) {
   FormObject& object = FormAt(c.index);
-  const bool lasting = object.visibleMark == object.form.Appearances();
-  e.PushNum(RoundedBooleanRead(object.form.Showing(), lasting ? object.visibleByte : 0));
+  e.PushNum(object.visibleByte.Read(object.form.Showing(), object.form.VisibleChanges()));
 }
 
 void FormReadAutoScroll(const SelectorCall& c, Eval& e) {

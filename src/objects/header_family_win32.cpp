@@ -66,8 +66,8 @@ void WriteSection(THeaders& h, const ElementAttribute& a) {
       h.SetAllowClickByte(a.index, byte);
       return;
     }
-    case 6: v.maxWidth = Round32(n); break;
-    case 7: v.minWidth = Round32(n); break;
+    case 6: v.SetMaxWidth(Round32(n)); break;
+    case 7: v.SetMinWidth(Round32(n)); break;
     case 8: v.style = Round32(n) == 1 ? hsOwnerDraw : hsText; break;
     default: return;  // sub-selectors 1 and 2 set nothing
   }

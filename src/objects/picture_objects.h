@@ -23,6 +23,9 @@ void LoadBitmapFile(TBitmap& bitmap, const std::string& path);
 void LoadIconFile(TIcon& icon, const std::string& path);
 // The bytes of embedded resource `number` (the code position stays).
 std::vector<uint8_t> ResourceBytes(uint8_t number);
+// Loads embedded resource `number` into an icon; a resource that holds no
+// icon stops the program with the error naming it, the icon left as it was.
+void LoadIconResource(TIcon& icon, uint8_t number);
 [[noreturn]] void RaiseInvalidPicture(const std::string& what);
 
 }  // namespace tailrun

@@ -32,4 +32,8 @@ void LoadIconFile(TIcon& icon, const std::string& path) {
 
 std::vector<uint8_t> ResourceBytes(uint8_t number) { return CopyResourceAt(ResourcePosition(number)); }
 
+void LoadIconResource(TIcon& icon, uint8_t number) {
+  if (!icon.LoadFromMemory(ResourceBytes(number))) RaiseInvalidPicture("Icon image");
+}
+
 }  // namespace tailrun

@@ -15,8 +15,8 @@ namespace {
 
 class TCoolBtns : public ControlWrapper<TSpeedButton> {
  public:
-  uint8_t downByte = 0, flatByte = 0;  // Down and Flat as written
-  uint32_t downMark = 0;  // the button's down changes when Down was written
+  KeptByte down;         // Down as written; a click or the group changes it too
+  uint8_t flatByte = 0;  // Flat as written
 };
 
 TCoolBtns& SpeedAt(int32_t index) { return InstanceAt<TCoolBtns>(kObjSpeedButton, index); }
@@ -36,9 +36,9 @@ extern const ObjectFamilyHooks kSpeedButtonHooks{.create = CreateSpeedButton, .f
 void SpeedWriteAllowAllUp(const SelectorCall& c) { SpeedAt(c.index).SetAllowAllUp(ArgNonzeroBoolean()); }
 void SpeedWriteDown(const SelectorCall& c) {
   TCoolBtns& b = SpeedAt(c.index);
-  b.downByte = ArgRoundedBoolean();
-  b.SetDown(b.downByte != 0);
-  b.downMark = b.DownChanges();
+  const uint8_t byte = ArgRoundedBoolean();
+  b.SetDown(byte != 0);
+  b.down.Keep(byte, b.DownChanges());
 }
 void SpeedWriteFlat(const SelectorCall& c) {
   TCoolBtns& b = SpeedAt(c.index);
@@ -50,9 +50,7 @@ void SpeedWriteGroupIndex(const SelectorCall& c) { SpeedAt(c.index).SetGroupInde
 void SpeedReadAllowAllUp(const SelectorCall& c, Eval& e) { e.PushNum(SpeedAt(c.index).AllowAllUp() ? 1 : 0); }
 void SpeedReadDown(const SelectorCall& c, Eval& e) {
   TCoolBtns& b = SpeedAt(c.index);
-  // A click or another button of the group that changed the state since
-  // the write leaves the plain 1 of a button turned down another way.
-  e.PushNum(RoundedBooleanRead(b.Down(), b.DownChanges() == b.downMark ? b.downByte : 0));
+  e.PushNum(b.down.Read(b.Down(), b.DownChanges()));
 }
 void SpeedReadFlat(const SelectorCall& c, Eval& e) {
   TCoolBtns& b = SpeedAt(c.index);

@@ -65,6 +65,11 @@ class TControl : public TComponent {
   virtual bool Showing() const;
   bool Enabled() const { return enabled_; }
   virtual void SetEnabled(bool v);
+  // How often Visible and Enabled changed, whichever way (a setter, the
+  // user, another window): a byte kept with a state holds while its count
+  // stays.
+  uint32_t VisibleChanges() const { return visibleChanges_; }
+  uint32_t EnabledChanges() const { return enabledChanges_; }
   TColor Color() const { return color_; }
   virtual void SetColor(TColor c);
   TFont Font;
@@ -118,6 +123,10 @@ class TControl : public TComponent {
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true;
   bool enabled_ = true;
+  uint32_t visibleChanges_ = 0, enabledChanges_ = 0;
+  // Every change of the two states goes through these.
+  void PutVisible(bool v) { visibleChanges_ += v != visible_, visible_ = v; }
+  void PutEnabled(bool v) { enabledChanges_ += v != enabled_, enabled_ = v; }
   TColor color_ = clBtnFace;
   TAlign align_ = alNone;
   std::string caption_;

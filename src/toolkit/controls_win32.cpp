@@ -120,7 +120,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::SetVisible(bool v) {
   if (v == visible_) return;
-  visible_ = v;
+  PutVisible(v);
   if (parent_) {
     // An aligned control shown or hidden gives its siblings their places again.
     if (align_ != alNone) parent_->AlignControls();
@@ -131,7 +131,7 @@ void TControl::SetVisible(bool v) {
 
 bool TControl::Showing() const { return visible_ && parent_ && parent_->Showing(); }
 
-void TControl::SetEnabled(bool v) { enabled_ = v; }
+void TControl::SetEnabled(bool v) { PutEnabled(v); }
 
 void TControl::SetColor(TColor c) {
   color_ = c;
@@ -342,14 +342,14 @@ void TWinControl::UpdateBoundsFromWindow() {
 
 void TWinControl::SetVisible(bool v) {
   const bool changed = v != visible_;
-  visible_ = v;
+  PutVisible(v);
   if (v && !handle_ && (!parent_ || parent_->HandleAllocated())) HandleNeeded();
   if (handle_) ShowWindow(handle_, v ? SW_SHOWNA : SW_HIDE);
   if (changed && parent_ && align_ != alNone) parent_->AlignControls();
 }
 
 void TWinControl::SetEnabled(bool v) {
-  enabled_ = v;
+  PutEnabled(v);
   if (handle_) EnableWindow(handle_, v);
 }
 
@@ -684,7 +684,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     }
     case WM_ENABLE:
-      enabled_ = wp != 0;
+      PutEnabled(wp != 0);
       break;
     default:
       break;

@@ -68,8 +68,6 @@ class TCustomForm : public TWinControl {
   void SetBorderIcon(int element, bool on);
   bool Modal() const { return modal_; }
   void SetVisible(bool v) override;
-  // How many times the form has come onto the screen.
-  uint32_t Appearances() const { return appearances_; }
 
   // MDI frames: the client window and the methods on the children.
   HWND ClientHandle() const { return mdiClient_; }
@@ -116,7 +114,6 @@ class TCustomForm : public TWinControl {
   bool autoScroll_ = true;
   bool modal_ = false;
   bool freeAfterModal_ = false;
-  uint32_t appearances_ = 0;
   HWND mdiClient_ = nullptr;
   int scrollX_ = 0, scrollY_ = 0;
   TMainMenu* menu_ = nullptr;

@@ -356,7 +356,7 @@ void TCustomForm::SetBorderIcon(int element, bool on) {
 void TCustomForm::SetVisible(bool v) {
   if (v) {
     HandleNeeded();  // made hidden: it is shown below, after OnShow
-    visible_ = true;
+    PutVisible(true);
     if (!handle_) return;
     // A form already on the screen stays where it is.
     if (IsWindowVisible(handle_) && !(GetWindowLongA(handle_, GWL_STYLE) & WS_MINIMIZE)) return;
@@ -369,13 +369,12 @@ void TCustomForm::SetVisible(bool v) {
       SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       UpdateBoundsFromWindow();
     }
-    ++appearances_;
     ShowWindow(handle_, windowState_ == wsMinimized   ? SW_SHOWMINIMIZED
                         : windowState_ == wsMaximized ? SW_SHOWMAXIMIZED
                                                       : SW_SHOWNORMAL);
     UpdateScrollRange();
   } else {
-    visible_ = false;
+    PutVisible(false);
     if (handle_ && IsWindowVisible(handle_)) {
       if (OnHide) OnHide(this);
       if (handle_) ShowWindow(handle_, SW_HIDE);

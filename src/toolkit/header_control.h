@@ -22,6 +22,10 @@ struct THeaderSection {
   int maxWidth = 10000;
   int minWidth = 0;
   THeaderSectionStyle style = hsText;
+  // A bound written past the other one stops at it: a minimum above the
+  // maximum is the maximum, a maximum below the minimum is the minimum.
+  void SetMinWidth(int v) { minWidth = v < maxWidth ? v : maxWidth; }
+  void SetMaxWidth(int v) { maxWidth = v > minWidth ? v : minWidth; }
 };
 
 using TSectionNotifyEvent = void (*)(TComponent* sender, int section);
