@@ -208,7 +208,8 @@ void TRichEdit::Restyle() {
   const bool modified = SendMessageA(handle_, EM_GETMODIFY, 0, 0) != 0;
   CHARRANGE selection{};
   SendMessageA(handle_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-  const LRESULT firstLine = SendMessageA(handle_, EM_GETFIRSTVISIBLELINE, 0, 0);
+  POINT scrolled{};
+  SendMessageA(handle_, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
   pending_ = StreamOut(true);
   restyling_ = true;
   RecreateWnd();
@@ -216,7 +217,10 @@ void TRichEdit::Restyle() {
   restyling_ = false;
   SendMessageA(handle_, EM_SETMODIFY, modified, 0);
   SendMessageA(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-  SendMessageA(handle_, EM_LINESCROLL, 0, firstLine - SendMessageA(handle_, EM_GETFIRSTVISIBLELINE, 0, 0));
+  // In pixels, as the old window was scrolled: a count of lines scrolls by
+  // the height of a line of the default format, which need not be the
+  // document's.
+  SendMessageA(handle_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
 }
 
 void TRichEdit::StreamIn(const std::string& data, bool rtf, bool selection) {

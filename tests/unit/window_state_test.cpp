@@ -16,6 +16,7 @@
 // named windowless here, so a new control type must take its place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,7 @@ enum : int {
   kLbGetCount = 0x018B,
   kLbGetTopIndex = 0x018E,
   kLbGetItemHeight = 0x01A1,
+  kGetScrollPos = 0x04DD,
   kEsReadOnly = 0x0800,
   kEsNoHideSel = 0x0100,
   kWsBorder = 0x00800000,
@@ -214,10 +216,11 @@ const std::vector<TypeTable>& Types() {
         {{"WordWrap (0)"}, {"WordWrap"}, {}},
         {{"AddLine 0 (\"one\") 0", "AddLine 0 (\"\") 0", "AddLine 0 (\"three\") 0"}, {"LineCount", "Lines (2)", "Text"}, {}},
         {{"Alignment (2)"}, {"Alignment"}, {}}},
-       {"AddLine 0 (\"line 1\") 0", "AddLine 0 (\"line 2\") 0", "AddLine 0 (\"line 3\") 0", "AddLine 0 (\"line 4\") 0", "AddLine 0 (\"line 5\") 0",
-        "AddLine 0 (\"line 6\") 0", "AddLine 0 (\"line 7\") 0", "AddLine 0 (\"line 8\") 0", "AddLine 0 (\"line 9\") 0", "SelStart (30)",
-        "SelLength (6)", "Modified (1)"},
-       {"Text", "SelStart", "SelLength", "SelText", "Modified", "ReadOnly", "LineCount", "Lines (5)", "CaretLine", "window 206"},
+       {"AddLines {\"line 1\", \"line 2\", \"line 3\", \"line 4\", \"line 5\", \"line 6\", \"line 7\", \"line 8\", \"line 9\", "
+        "\"line 10\", \"line 11\", \"line 12\", \"line 13\", \"line 14\", \"line 15\", \"line 16\", \"line 17\", "
+        "\"line 18\", \"line 19\", \"line 20\"}",
+        "SelStart (80)", "SelLength (6)", "Modified (1)"},
+       {"Text", "SelStart", "SelLength", "SelText", "Modified", "ReadOnly", "LineCount", "Lines (5)", "CaretLine", "window scroll"},
        {{"ScrollBars", "(3)", "(0)"}, {"HideScrollBars", "(0)", "(1)"}, {"HideSelection", "(0)", "(1)"}},
        {"OnChange"}},
       {53, false,
@@ -360,6 +363,7 @@ const Row* WriterByMnemonic(int type, std::string_view mnemonic) {
     if (r && r->mnemonic == mnemonic) return r;
   return nullptr;
 }
+const std::string kScrolled = "window scroll";
 std::string FirstWord(const std::string& s) { return s.substr(0, s.find(' ')); }
 
 struct Generated {
@@ -425,9 +429,15 @@ std::string Generator::Window(int type, int index, const WindowRead& w) {
   return "";
 }
 
-// A read of the state: a reader with its operands, or "window N", the
-// result of message N sent to the window.
+// A read of the state: a reader with its operands, "window N", the result
+// of message N sent to the window, or "window scroll", how far the
+// window's document is scrolled down.
 std::string Generator::Read(int type, int index, const std::string& read) const {
+  if (read == kScrolled) {
+    // The document's scroll position in pixels, into rectangle record 0.
+    return "([calllib 3 \"user32.dll\" \"SendMessageA\" 4 3 (k3 " + Prop(type, index, "Handle") + ", k3 " +
+           std::to_string(kGetScrollPos) + ", k3 0, ref 68 0)] * 0 + [prop 68 0 Top])";
+  }
   if (read.rfind("window ", 0) == 0) return Window(type, index, Message(std::stoi(read.substr(7))));
   return Prop(type, index, read);
 }
@@ -525,16 +535,22 @@ void Generator::Remake(const TypeTable& t) {
     for (const std::string& e : t.events) Line("object " + Obj(t.type, remade) + " " + e + " counted");
     Line("let 7 9 (0)");
     const std::string label = name + " " + style;
-    Line("object " + Obj(t.type, remade) + " " + style);
-    Line("doevents");
+    // The scroll position is the control's own: each write keeps the one
+    // it had just before (v7.20).
+    auto write = [&](const std::string& w) {
+      if (std::count(state.begin(), state.end(), kScrolled)) Line("let 7 20 (" + Read(t.type, remade, kScrolled) + ")");
+      Line("object " + Obj(t.type, remade) + " " + w);
+      Line("doevents");
+    };
+    auto like = [&](const std::string& s, int other) { return s == kScrolled ? std::string("v7.20") : Read(t.type, other, s); };
+    write(style);
     for (const std::string& s : state)
-      Show(label + " keeps " + s, "(" + Read(t.type, remade, s) + " = " + Read(t.type, twin, s) + ")", "-1");
+      Show(label + " keeps " + s, "(" + Read(t.type, remade, s) + " = " + like(s, twin) + ")", "-1");
     for (size_t k = 0; k < r.follows.size(); ++k)
       Line("let 7 " + std::to_string(10 + k) + " (" + Read(t.type, remade, r.follows[k]) + ")");
-    Line("object " + Obj(t.type, remade) + " " + back);
-    Line("doevents");
+    write(back);
     for (const std::string& s : state) {
-      std::string other = Read(t.type, plain, s);
+      std::string other = like(s, plain);
       for (size_t k = 0; k < r.follows.size(); ++k)
         if (r.follows[k] == s) other = "v7." + std::to_string(10 + k);
       Show(label + " and back keeps " + s, "(" + Read(t.type, remade, s) + " = " + other + ")", "-1");
@@ -586,6 +602,7 @@ Generated Generator::Run() {
              ".endsub\n"
              ".main\n"
              "dim 0 1 7 20\n"
+             "dim 0 1 68 0\n"
              "dim 0 1 30 4\n";
   for (int f = 0; f < 5; ++f) {
     program << "object 30 " << f << " Caption (\"" << kCaptions[f] << "\")\n"
