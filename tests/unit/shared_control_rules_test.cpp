@@ -122,6 +122,10 @@ Generated Generate() {
     p << "; " << m << "\n"
       << "dim 0 1 " << t << " 0\n";
     object(*parent, "8 30 0");
+    // An aligned control keeps to its place among its siblings: the rules of
+    // its geometry need it free (status bars, headers and splitters are
+    // aligned from the start).
+    if (const Row* align = WriterWith(type, "CtlWriteAlign")) object(*align, "(0)");
     for (const Rule& rule : Rules()) {
       const Row* w = WriterWith(type, rule.writer);
       if (!w) continue;

@@ -81,9 +81,12 @@ struct BeforeRow {
 // and the control's first value, which it is written back to. A read in
 // `follows` is state the style's window has of its own (the top item of a
 // list in columns): written back, the control keeps that, not the first.
+// `first` are writes every control of the row gets before its state (a
+// style that remakes the window only with another one).
 struct RemakeRow {
   std::string selector, value, original;
   std::vector<std::string> follows = {};
+  std::vector<std::string> first = {};
 };
 
 // A windowed type: what every control of it gets first (after its parent),
@@ -124,7 +127,8 @@ const std::vector<TypeTable>& Types() {
        {{{"Default (1)"}, {"Default"}, {}},
         {{"Cancel (1)"}, {"Cancel"}, {}},
         {{"ModalResult (2)"}, {"ModalResult"}, {}},
-        {{"Kind (2)"}, {"Kind", "Caption", "ModalResult"}, {}}},
+        {{"Kind (2)"}, {"Kind", "Caption", "ModalResult"}, {}},
+        {{"Spacing (9)", "Layout (2)", "NumGlyphs (2)"}, {"Spacing", "Layout", "NumGlyphs"}, {}}},
        {},
        {},
        {},
@@ -167,10 +171,13 @@ const std::vector<TypeTable>& Types() {
         {{"Columns (2)"}, {"Columns", "TopIndex"}, {}},
         {{"Style (1)", "ItemHeight (24)"}, {"Style", "ItemHeight"}, Message(kLbGetItemHeight)},
         {{"Text (\"five\")"}, {"ItemIndex", "Text"}, Message(kLbGetCurSel)},
+        {{"202 (14)"}, {"ItemHeight"}, Message(kLbGetItemHeight)},
+        {{"TabWidth (30)"}, {"ItemCount"}, {}},
         {{"BorderStyle (0)"}, {"BorderStyle", "Width"}, {}}},
        {"ItemIndex (3)", "TopIndex (2)"},
        {"ItemCount", "Item (3)", "ItemIndex", "TopIndex", "Selected (2)", "Selected (3)", "Text"},
-       {{"MultiSelect", "(1)", "(0)"}, {"Columns", "(2)", "(0)", {"TopIndex"}}, {"Style", "(1)", "(0)"}, {"BorderStyle", "(0)", "(1)"}},
+       {{"MultiSelect", "(1)", "(0)"}, {"Columns", "(2)", "(0)", {"TopIndex"}}, {"Style", "(1)", "(0)"}, {"BorderStyle", "(0)", "(1)"},
+        {"ExtendedSelect", "(0)", "(1)", {}, {"MultiSelect (1)"}}},
        {"OnClick"}},
       {40, false,
        {"Caption (\"check\")"},
@@ -198,6 +205,7 @@ const std::vector<TypeTable>& Types() {
         {{"MaxLength (3)", "Text (\"longer\")"}, {"MaxLength", "Text"}, {}},
         {{"Sorted (1)"}, {"Sorted", "Item (0)", "ItemCount"}, Message(kCbGetCount)},
         {{"DropDownCount (3)"}, {"DropDownCount"}, {}},
+        {{"202 (14)"}, {"ItemHeight", "Height"}, Message(kCbGetItemHeight, 0)},
         {{"Style (1)"}, {"Style", "Height"}, {}},
         {{"Style (3)", "ItemHeight (22)"}, {"ItemHeight", "Height"}, Message(kCbGetItemHeight, 0)},
         {{"Item (1) (\"lime\")", "ItemIndex (1)"}, {"Item (1)", "Text"}, Message(kGetTextLength)}},
@@ -243,7 +251,9 @@ const std::vector<TypeTable>& Types() {
         {"FlatSeperators", "(1)", "(0)"},
         {"FocusButtons", "(1)", "(0)"},
         {"VerticalTabs", "(1)", "(0)"},
-        {"TabWidth", "(60)", "(0)"}},
+        {"TabWidth", "(60)", "(0)"},
+        {"TabInactiveColor", "(255)", "(0)"},
+        {"Color", "(0x00FFEEDD)", "(0)"}},
        {"OnChange"}},
       {54, false,
        {},
@@ -265,7 +275,7 @@ const std::vector<TypeTable>& Types() {
         {{"ItemHeight (20)"}, {"ItemHeight"}, Message(kLbGetItemHeight)}},
        {"ItemIndex (3)", "TopIndex (1)"},
        {"ItemCount", "Item (2)", "ItemIndex", "TopIndex", "Selected (3)", "FilePath"},
-       {{"MultiSelect", "(1)", "(0)"}},
+       {{"MultiSelect", "(1)", "(0)"}, {"ExtendedSelect", "(0)", "(1)", {}, {"MultiSelect (1)"}}},
        {"OnChange", "OnClick"}},
       {59, false,
        {},
@@ -316,6 +326,29 @@ const std::vector<TypeTable>& Types() {
   };
   return types;
 }
+
+// The controls a container's remade window holds: their windows are made
+// again with it, and each keeps its state and raises no change event.
+struct Child {
+  int type;
+  std::vector<std::string> writes, reads, events;
+};
+const std::vector<Child>& Children() {
+  static const std::vector<Child> children = {
+      {35, {"Text (\"child text\")", "SelStart (2)", "SelLength (4)", "Modified (1)"}, {"Text", "SelStart", "SelLength", "Modified"}, {"OnChange"}},
+      {39, {kTwelve, "ItemIndex (5)", "TopIndex (3)"}, {"ItemCount", "ItemIndex", "TopIndex"}, {"OnClick"}},
+      {40, {"Checked (1)"}, {"Checked"}, {"OnClick"}},
+      {41, {"Checked (1)"}, {"Checked"}, {"OnClick"}},
+      {42, {"AddItems {\"red\", \"green\", \"blue\"}", "ItemIndex (2)"}, {"ItemCount", "ItemIndex", "Text"}, {"OnChange"}},
+      {48, {"Text (\"rich child\")", "SelStart (1)", "SelLength (3)", "Modified (1)"}, {"Text", "SelStart", "SelLength", "Modified"},
+       {"OnChange"}},
+      {54, {"Max (20)", "Position (7)"}, {"Max", "Position"}, {"OnChange"}},
+      {59, {"Max (20)", "Position (7)"}, {"Max", "Position"}, {"OnChange"}},
+  };
+  return children;
+}
+// The types of the tables that hold controls.
+const std::set<int> kContainers = {30, 53, 70};
 
 // Types that take a parent and have no window of their own: their state is
 // their parent's painting, nothing a window could lose.
@@ -392,20 +425,24 @@ class Generator {
   static std::string Window(int type, int index, const WindowRead& w);
   std::string Read(int type, int index, const std::string& read) const;
   void Place(int type, int index, int form, const std::vector<std::string>& pre, const std::vector<std::string>& post);
+  void Setup(int type, int index, const std::vector<std::string>& pre, const std::vector<std::string>& post);
   void BeforeWindow(int type, int form, const std::string& name, const std::vector<std::string>& writes,
                     const std::vector<std::string>& reads, const WindowRead& window);
   void Remake(const TypeTable& t);
 
   std::ostringstream p_, out_;
-  // The program's own forms: 0 and 3 hidden until the writes before the
-  // windows are done, 1, 2 and 4 shown from the start. 3 and 4 hold the
-  // controls of a type that makes its parent's window.
-  static constexpr const char* kCaptions[] = {"Window state before", "Window state after", "Window state remade",
-                                              "Window state before, own form", "Window state after, own form"};
+  // The program's own forms: 0, 3, 5 and 6 hidden until the writes before
+  // the windows are done, 1, 2 and 4 shown from the start. 3, 4 and 6 hold
+  // the controls of a type that makes its parent's window.
+  static constexpr const char* kCaptions[] = {"Window state before",  "Window state after",
+                                              "Window state remade",  "Window state before, own form",
+                                              "Window state after, own form", "Window state before, no parent",
+                                              "Window state before, no parent, own form"};
+  static bool Hidden(int form) { return form == 0 || form == 3 || form == 5 || form == 6; }
   static std::string FindForm(int form) {
     return std::string("[calllib 3 \"user32.dll\" \"FindWindowA\" 2 3 (k3 0, k0 \"") + kCaptions[form] + "\")]";
   }
-  std::map<int, int> next_{{30, 5}};
+  std::map<int, int> next_{{30, 7}};
   std::string afterWrites_, beforeWrites_;
   std::vector<Check> shownChecks_;
   std::vector<int> hiddenForms_;
@@ -446,9 +483,13 @@ std::string Generator::Read(int type, int index, const std::string& read) const 
 // the setup, the writes after it.
 void Generator::Place(int type, int index, int form, const std::vector<std::string>& pre,
                       const std::vector<std::string>& post) {
-  const std::string o = "object " + Obj(type, index) + " ";
   Line("dim 0 1 " + Obj(type, index));
-  if (type != 30) Line(o + "Parent 8 30 " + std::to_string(form));
+  if (type != 30) Line("object " + Obj(type, index) + " Parent 8 30 " + std::to_string(form));
+  Setup(type, index, pre, post);
+}
+
+void Generator::Setup(int type, int index, const std::vector<std::string>& pre, const std::vector<std::string>& post) {
+  const std::string o = "object " + Obj(type, index) + " ";
   for (const std::string& s : pre) Line(o + s);
   for (const TypeTable& t : Types())
     if (t.type == type)
@@ -457,12 +498,14 @@ void Generator::Place(int type, int index, int form, const std::vector<std::stri
 }
 
 // The writes on B, a control whose window exists (on the shown form 1 or
-// 4, or a shown form), and on A, a control of the hidden form `form` (0 or
-// 3, or a hidden form): A's reads give B's now, once A's window exists,
-// and through that window.
+// 4, or a shown form), on A, a control of the hidden form `form` (0 or 3,
+// or a hidden form), and on C, a control that gets its parent, the hidden
+// form 5 or 6, only after the writes: A's and C's reads give B's now, once
+// their windows exist, and through those windows. (Each form holds one
+// control of a row, so that aligned controls stack alike.)
 void Generator::BeforeWindow(int type, int form, const std::string& name, const std::vector<std::string>& writes,
                              const std::vector<std::string>& reads, const WindowRead& window) {
-  const int a = NewIndex(type), b = NewIndex(type);
+  const int a = NewIndex(type), b = NewIndex(type), c = type == 30 ? -1 : NewIndex(type);
   std::string label = name;
   for (const std::string& w : writes) label += " " + w;
   for (char& c : label)
@@ -485,12 +528,20 @@ void Generator::BeforeWindow(int type, int form, const std::string& name, const 
   p_.str("");
   Place(type, a, form, {}, writes);
   if (type == 30) hiddenForms_.push_back(a);
-  for (const std::string& r : reads) {
-    Show(label + ": " + r + " before", "(" + Prop(type, a, r) + " = " + Prop(type, b, r) + ")", "-1");
-    shownChecks_.push_back({label + ": " + r + " shown", Prop(type, a, r), Prop(type, b, r)});
+  if (c >= 0) {
+    Line("dim 0 1 " + Obj(type, c));
+    Setup(type, c, {}, writes);
+    Line("object " + Obj(type, c) + " Parent 8 30 " + std::to_string(form == 0 ? 5 : 6));
   }
-  if (window.kind != WindowRead::kNone && HasWindowHandle(type))
-    shownChecks_.push_back({label + ": the window", Window(type, a, window), Window(type, b, window)});
+  for (const auto& [o, suffix] : {std::pair{a, std::string()}, std::pair{c, std::string(", no parent")}}) {
+    if (o < 0) continue;
+    for (const std::string& r : reads) {
+      Show(label + suffix + ": " + r + " before", "(" + Prop(type, o, r) + " = " + Prop(type, b, r) + ")", "-1");
+      shownChecks_.push_back({label + suffix + ": " + r + " shown", Prop(type, o, r), Prop(type, b, r)});
+    }
+    if (window.kind != WindowRead::kNone && HasWindowHandle(type))
+      shownChecks_.push_back({label + suffix + ": the window", Window(type, o, window), Window(type, b, window)});
+  }
   beforeWrites_ += p_.str();
   p_.swap(saved);
 }
@@ -518,21 +569,46 @@ void Generator::Remake(const TypeTable& t) {
     if (t.type == 30) Line("object " + Obj(t.type, index) + " Show");
   };
   Line("; " + name + ": the styles that make its window again");
-  const int plain = NewIndex(t.type);
-  Place(t.type, plain, 2, {}, {});
-  shown(plain);
-  for (const std::string& s : t.stateWrites) Line("object " + Obj(t.type, plain) + " " + s);
   for (const RemakeRow& r : t.remakes) {
     EXPECT_NE(WriterByMnemonic(t.type, r.selector), nullptr) << name << ": no writer " << r.selector;
-    const int twin = NewIndex(t.type), remade = NewIndex(t.type);
+    const int plain = NewIndex(t.type), twin = NewIndex(t.type), remade = NewIndex(t.type);
     const std::string style = r.selector + " " + r.value, back = r.selector + " " + r.original;
-    Place(t.type, twin, 2, {style}, {});
+    std::vector<std::string> styled = r.first;
+    styled.push_back(style);
+    Place(t.type, plain, 2, r.first, {});
+    shown(plain);
+    for (const std::string& s : t.stateWrites) Line("object " + Obj(t.type, plain) + " " + s);
+    Place(t.type, twin, 2, styled, {});
     shown(twin);
     for (const std::string& s : t.stateWrites) Line("object " + Obj(t.type, twin) + " " + s);
-    Place(t.type, remade, 2, {}, {});
+    Place(t.type, remade, 2, r.first, {});
     shown(remade);
     for (const std::string& s : t.stateWrites) Line("object " + Obj(t.type, remade) + " " + s);
     for (const std::string& e : t.events) Line("object " + Obj(t.type, remade) + " " + e + " counted");
+    // In a container: a child of each kind in the plain one and in the
+    // remade one.
+    std::vector<std::pair<int, int>> children;  // plain's and remade's, by Children()
+    if (kContainers.count(t.type)) {
+      for (const Child& k : Children()) {
+        const std::pair<int, int> ends{NewIndex(k.type), NewIndex(k.type)};
+        for (const auto& [child, holder] : {std::pair{ends.first, plain}, std::pair{ends.second, remade}}) {
+          Line("dim 0 1 " + Obj(k.type, child));
+          Line("object " + Obj(k.type, child) + " Parent 8 " + Obj(t.type, holder));
+          for (const std::string& w : k.writes) Line("object " + Obj(k.type, child) + " " + w);
+        }
+        for (const std::string& e : k.events) Line("object " + Obj(k.type, ends.second) + " " + e + " counted");
+        children.push_back(ends);
+      }
+    }
+    auto childrenKept = [&](const std::string& when) {
+      for (size_t k = 0; k < children.size(); ++k) {
+        const Child& kind = Children()[k];
+        const std::string childName(GetTables().objectTypes[static_cast<size_t>(kind.type)].mnemonic);
+        for (const std::string& read : kind.reads)
+          Show(name + " " + style + when + "keeps its " + childName + "'s " + read,
+               "(" + Prop(kind.type, children[k].second, read) + " = " + Prop(kind.type, children[k].first, read) + ")", "-1");
+      }
+    };
     Line("let 7 9 (0)");
     const std::string label = name + " " + style;
     // The scroll position is the control's own: each write keeps the one
@@ -546,6 +622,7 @@ void Generator::Remake(const TypeTable& t) {
     write(style);
     for (const std::string& s : state)
       Show(label + " keeps " + s, "(" + Read(t.type, remade, s) + " = " + like(s, twin) + ")", "-1");
+    childrenKept(" ");
     for (size_t k = 0; k < r.follows.size(); ++k)
       Line("let 7 " + std::to_string(10 + k) + " (" + Read(t.type, remade, r.follows[k]) + ")");
     write(back);
@@ -555,6 +632,7 @@ void Generator::Remake(const TypeTable& t) {
         if (r.follows[k] == s) other = "v7." + std::to_string(10 + k);
       Show(label + " and back keeps " + s, "(" + Read(t.type, remade, s) + " = " + other + ")", "-1");
     }
+    childrenKept(" and back ");
     Show(label + " change events", "v7.9", "0");
   }
 }
@@ -584,7 +662,7 @@ Generated Generator::Run() {
     if (!t.makesParentWindow) {
       std::ostringstream saved;
       saved.swap(p_);
-      Show(name + ": no window before", "(" + FindForm(0) + " = 0)", "-1");
+      Show(name + ": no window before", "((" + FindForm(0) + " = 0) and (" + FindForm(5) + " = 0))", "-1");
       beforeWrites_ += p_.str();
       p_.swap(saved);
     }
@@ -603,17 +681,17 @@ Generated Generator::Run() {
              ".main\n"
              "dim 0 1 7 20\n"
              "dim 0 1 68 0\n"
-             "dim 0 1 30 4\n";
-  for (int f = 0; f < 5; ++f) {
+             "dim 0 1 30 6\n";
+  for (int f = 0; f < 7; ++f) {
     program << "object 30 " << f << " Caption (\"" << kCaptions[f] << "\")\n"
             << "object 30 " << f << " ClientWidth (400)\n"
             << "object 30 " << f << " ClientHeight (300)\n";
-    if (f != 0 && f != 3) program << "object 30 " << f << " Show\n";
+    if (!Hidden(f)) program << "object 30 " << f << " Show\n";
   }
   program << "; writes once the windows exist\n" << afterWrites_ << "; writes before the windows exist\n" << beforeWrites_;
   p_.swap(program);
-  Line("object 30 0 Show");
-  Line("object 30 3 Show");
+  for (int f = 0; f < 7; ++f)
+    if (Hidden(f)) Line("object 30 " + std::to_string(f) + " Show");
   for (int f : hiddenForms_) Line("object " + Obj(30, f) + " Show");
   Line("doevents");
   for (const Check& c : shownChecks_) Show(c.label, "(" + c.a + " = " + c.b + ")", "-1");
