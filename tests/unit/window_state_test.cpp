@@ -1,14 +1,15 @@
 // Two rules of window state, tested across every windowed control type from
 // one table each:
 //  - state written before a control's window exists agrees with the window
-//    once it exists: written on a control of a hidden form, it reads back
-//    the same before the form is shown, after, and through the window
-//    itself (window messages), as the same write on a control that already
-//    has its window;
+//    once it exists: written on a control of a hidden form, or on one that
+//    gets its parent only afterwards, it reads back the same before the
+//    form is shown, after, and through the window itself (window messages),
+//    as the same write on a control that already has its window;
 //  - a style that makes the window again keeps the control's state (text,
-//    selection, modified flag, scroll position, items and their state) and
-//    raises no change event: after each of its two values the control reads
-//    back as one that had that style from the start.
+//    selection, modified flag, scroll position, items and their state, and
+//    the state of the controls a container holds) and raises no change
+//    event: after each of its two values the control reads back as one that
+//    had that value from the start.
 // This test builds tests/gui/window_state.tasm and .out from the tables
 // below and fails when the checked-in files differ (TAILRUN_REGENERATE=1
 // writes them); tests/run_gui runs the program under Wine and compares its
@@ -18,22 +19,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "../../tools/tailasm/tables.h"
+#include "generated_gui_program.h"
 
 namespace tailrun::test {
 namespace {
 
-namespace fs = std::filesystem;
 using tailasm::GetTables;
 using tailasm::Row;
 
@@ -697,26 +694,16 @@ Generated Generator::Run() {
   for (const Check& c : shownChecks_) Show(c.label, "(" + c.a + " = " + c.b + ")", "-1");
   for (const TypeTable& t : Types()) Remake(t);
   Line("print_stdout (\"done\") 0");
+  // Out at once: the runtime's shutdown would hide its many forms one by
+  // one, each a wait under an X server without a window manager.
+  Line("end");
   out_ << "done\n";
   return {p_.str(), out_.str()};
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(WindowState, TheGeneratedProgramIsCurrent) {
-  const fs::path dir = fs::path(__FILE__).parent_path().parent_path() / "gui";
   const Generated g = Generator().Run();
-  const fs::path program = dir / "window_state.tasm", output = dir / "window_state.out", drive = dir / "window_state.drive";
-  if (const char* regen = std::getenv("TAILRUN_REGENERATE"); regen && std::string(regen) == "1") {
-    std::ofstream(program, std::ios::binary) << g.program;
-    std::ofstream(output, std::ios::binary) << g.output;
-    std::ofstream(drive, std::ios::binary) << "wait_output done 120\n";
-  }
-  EXPECT_EQ(Slurp(program), g.program) << "run with TAILRUN_REGENERATE=1 to write " << program;
-  EXPECT_EQ(Slurp(output), g.output) << "run with TAILRUN_REGENERATE=1 to write " << output;
+  ExpectGeneratedGuiProgram("window_state", g.program, g.output, 120);
 }
 
 }  // namespace
