@@ -505,8 +505,8 @@ void Generator::BeforeWindow(int type, int form, const std::string& name, const 
   const int a = NewIndex(type), b = NewIndex(type), c = type == 30 ? -1 : NewIndex(type);
   std::string label = name;
   for (const std::string& w : writes) label += " " + w;
-  for (char& c : label)
-    if (c == '"') c = '\'';
+  for (char& ch : label)
+    if (ch == '"') ch = '\'';
   for (const std::string& w : writes) {
     if (!std::isdigit(static_cast<unsigned char>(w[0]))) {
       EXPECT_NE(WriterByMnemonic(type, FirstWord(w)), nullptr) << name << ": no writer " << w;
