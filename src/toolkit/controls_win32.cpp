@@ -459,11 +459,12 @@ void TWinControl::SetTabOrder(int order) {
 }
 
 void TWinControl::AlignControls() {
-  aligning_ = true;
-  struct Done {
+  struct Placing {
     bool& flag;
-    ~Done() { flag = false; }
-  } done{aligning_};
+    bool before;
+    ~Placing() { flag = before; }
+  } placing{aligning_, aligning_};
+  aligning_ = true;
   TRect area = ClientRect();
   for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
     for (TControl* c : controls_) {
