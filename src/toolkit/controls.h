@@ -119,6 +119,9 @@ class TControl : public TComponent {
  protected:
   friend class TWinControl;
   virtual void FontChanged() { Invalidate(); }
+  // An aligned control whose bounds were written takes its place again
+  // among its siblings at once, as its parent aligns them.
+  void KeepAligned();
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true;
@@ -243,6 +246,7 @@ class TWinControl : public TControl {
   HBRUSH colorBrush_ = nullptr;
   TControl* mouseCapture_ = nullptr;  // the windowless child that got the press
   bool creating_ = false;
+  bool aligning_ = false;  // AlignControls is placing the children
 
  private:
   void DestroyChildHandles();

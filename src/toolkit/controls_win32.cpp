@@ -116,6 +116,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   left_ = left, top_ = top, width_ = width, height_ = height;
   Invalidate();
   if (resized) Resize();
+  KeepAligned();
+}
+
+void TControl::KeepAligned() {
+  if (parent_ && align_ != alNone && !parent_->aligning_) parent_->AlignControls();
 }
 
 void TControl::SetVisible(bool v) {
@@ -324,11 +329,13 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     left_ = left, top_ = top, width_ = width, height_ = height;
     SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateBoundsFromWindow();
+    KeepAligned();
     return;
   }
   bool resized = width != width_ || height != height_;
   left_ = left, top_ = top, width_ = width, height_ = height;
   if (resized) AlignControls();
+  KeepAligned();
 }
 
 void TWinControl::UpdateBoundsFromWindow() {
@@ -452,6 +459,12 @@ void TWinControl::SetTabOrder(int order) {
 }
 
 void TWinControl::AlignControls() {
+  struct Placing {
+    bool& flag;
+    bool before;
+    ~Placing() { flag = before; }
+  } placing{aligning_, aligning_};
+  aligning_ = true;
   TRect area = ClientRect();
   for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
     for (TControl* c : controls_) {

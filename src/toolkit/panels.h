@@ -27,6 +27,7 @@ class TPanel : public TWinControl {
   void SetClientWidth(int w) { SetWidth(w + Width() - ClientWidth()); }
   void SetClientHeight(int h) { SetHeight(h + Height() - ClientHeight()); }
   void SetCaption(const std::string& text) override;
+  TRect ClientRect() const override;
 
  protected:
   void CreateParams(TCreateParams& params) override;

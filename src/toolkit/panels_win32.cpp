@@ -88,9 +88,20 @@ void TPanel::SetCaption(const std::string& text) {
   Invalidate();
 }
 
+// Without a window the client area is what the window will have: the
+// bounds less the border.
+TRect TPanel::ClientRect() const {
+  if (HandleAllocated() || borderStyle_ != bsSingleBorder) return TWinControl::ClientRect();
+  const int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+  return TRect{0, 0, std::max(0, width_ - 2 * bx), std::max(0, height_ - 2 * by)};
+}
+
 void TPanel::SetBorderStyle(TBorderStyle s) {
   borderStyle_ = s;
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated()) {
+    AlignControls();
+    return;
+  }
   LONG style = GetWindowLongA(handle_, GWL_STYLE);
   style = s == bsSingleBorder ? (style | WS_BORDER) : (style & ~WS_BORDER);
   SetWindowLongA(handle_, GWL_STYLE, style);

@@ -102,8 +102,12 @@ class TRichEdit : public TWinControl {
   void FontChanged() override;
 
  private:
-  // Keeps the document across a new window (styles that need one).
+  // Makes the window again for a style that only a new window takes.
   void Restyle();
+  // Takes the document, its selection, modified flag and scroll position
+  // from the window as it goes (made again for a style, for a new parent,
+  // or with its parent's); the next window gets them back.
+  void KeepDocument();
   void ApplyDefaults();
   void AlignParagraphs();  // every paragraph takes Alignment
   void StreamIn(const std::string& data, bool rtf, bool selection);
@@ -116,6 +120,9 @@ class TRichEdit : public TWinControl {
   bool hideScrollBars_ = true;
   bool hideSelection_ = true;
   std::string pending_;  // the document (RTF) while there is no window
+  long pendingSelStart_ = 0, pendingSelEnd_ = 0;
+  bool pendingModified_ = false;
+  POINT pendingScroll_{};
   bool restyling_ = false;  // the window is being made again: no change event
 };
 

@@ -144,10 +144,7 @@ TRichEdit::TRichEdit() {
 void TRichEdit::SetParent(TWinControl* parent) {
   // A window made on the parking window tells that window of its changes:
   // it is made again on the new parent, with its document.
-  if (handle_ && parent && GetParent(handle_) == ParkingWindow()) {
-    pending_ = StreamOut(true);
-    DestroyHandle();
-  }
+  if (handle_ && parent && GetParent(handle_) == ParkingWindow()) DestroyHandle();
   TWinControl::SetParent(parent);
 }
 
@@ -184,13 +181,24 @@ void TRichEdit::ApplyDefaults() {
   SendMessageA(handle_, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
 }
 
+// A document kept from an earlier window comes back as it was, and is no
+// change of the text.
 void TRichEdit::CreateWnd() {
   ApplyDefaults();
   if (!pending_.empty()) {
     std::string doc;
     doc.swap(pending_);
+    const bool restyling = restyling_;
+    restyling_ = true;
     StreamIn(doc, true, false);
-    SendMessageA(handle_, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(handle_, EM_SETMODIFY, pendingModified_, 0);
+    CHARRANGE selection{pendingSelStart_, pendingSelEnd_};
+    SendMessageA(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    // In pixels, as the old window was scrolled: a count of lines scrolls
+    // by the height of a line of the default format, which need not be the
+    // document's.
+    SendMessageA(handle_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&pendingScroll_));
+    restyling_ = restyling;
   }
   TWinControl::CreateWnd();
 }
@@ -205,18 +213,19 @@ void TRichEdit::FontChanged() {
 // and no change event, since the text stays the same.
 void TRichEdit::Restyle() {
   if (!handle_) return;
-  const bool modified = SendMessageA(handle_, EM_GETMODIFY, 0, 0) != 0;
-  CHARRANGE selection{};
-  SendMessageA(handle_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-  const LRESULT firstLine = SendMessageA(handle_, EM_GETFIRSTVISIBLELINE, 0, 0);
-  pending_ = StreamOut(true);
   restyling_ = true;
   RecreateWnd();
   Handle();
   restyling_ = false;
-  SendMessageA(handle_, EM_SETMODIFY, modified, 0);
-  SendMessageA(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-  SendMessageA(handle_, EM_LINESCROLL, 0, firstLine - SendMessageA(handle_, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+void TRichEdit::KeepDocument() {
+  pendingModified_ = SendMessageA(handle_, EM_GETMODIFY, 0, 0) != 0;
+  CHARRANGE selection{};
+  SendMessageA(handle_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  pendingSelStart_ = selection.cpMin, pendingSelEnd_ = selection.cpMax;
+  SendMessageA(handle_, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&pendingScroll_));
+  pending_ = StreamOut(true);
 }
 
 void TRichEdit::StreamIn(const std::string& data, bool rtf, bool selection) {
@@ -455,6 +464,9 @@ LRESULT TRichEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_CHAR:
       if (wp == '\t' && !WantTabs) return 0;
+      break;
+    case WM_DESTROY:
+      KeepDocument();
       break;
     default:
       break;

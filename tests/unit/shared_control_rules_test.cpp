@@ -7,20 +7,17 @@
 // tests/run_gui runs the program under Wine and compares its output.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../tools/tailasm/tables.h"
+#include "generated_gui_program.h"
 
 namespace tailrun::test {
 namespace {
 
-namespace fs = std::filesystem;
 using tailasm::GetTables;
 using tailasm::Row;
 
@@ -122,6 +119,10 @@ Generated Generate() {
     p << "; " << m << "\n"
       << "dim 0 1 " << t << " 0\n";
     object(*parent, "8 30 0");
+    // An aligned control keeps to its place among its siblings: the rules of
+    // its geometry need it free (status bars, headers and splitters are
+    // aligned from the start).
+    if (const Row* align = WriterWith(type, "CtlWriteAlign")) object(*align, "(0)");
     for (const Rule& rule : Rules()) {
       const Row* w = WriterWith(type, rule.writer);
       if (!w) continue;
@@ -171,23 +172,9 @@ Generated Generate() {
   return {p.str(), out.str()};
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(SharedControlRules, TheGeneratedProgramIsCurrent) {
-  const fs::path dir = fs::path(__FILE__).parent_path().parent_path() / "gui";
   const Generated g = Generate();
-  const fs::path program = dir / "shared_control_rules.tasm", output = dir / "shared_control_rules.out",
-                 drive = dir / "shared_control_rules.drive";
-  if (const char* regen = std::getenv("TAILRUN_REGENERATE"); regen && std::string(regen) == "1") {
-    std::ofstream(program, std::ios::binary) << g.program;
-    std::ofstream(output, std::ios::binary) << g.output;
-    std::ofstream(drive, std::ios::binary) << "wait_output done 90\n";
-  }
-  EXPECT_EQ(Slurp(program), g.program) << "run with TAILRUN_REGENERATE=1 to write " << program;
-  EXPECT_EQ(Slurp(output), g.output) << "run with TAILRUN_REGENERATE=1 to write " << output;
+  ExpectGeneratedGuiProgram("shared_control_rules", g.program, g.output, 90);
 }
 
 }  // namespace
