@@ -18,9 +18,6 @@
 
 namespace tailrun {
 
-// What a rounded Boolean reads back: the byte written while on.
-inline double RoundedBooleanRead(bool on, uint8_t written) { return on ? (written ? written : 1) : 0; }
-
 // A rounded Boolean whose state can also change another way (the user,
 // another window, a group): the byte written and the state's change count
 // just after the write. The byte reads back while the count stays; once
