@@ -11,10 +11,10 @@
 // are the multiples of 16 bytes up to 512, then four to each doubling up to
 // 4 kB (640, 768, 896, 1 024, 1 280, ...), so that a block wastes at most a
 // fifth of itself. Blocks given back go on a list per class and are taken
-// again first; new ones are cut from regions of 256 kB. Regions are never given back: the memory a program once had in
-// small blocks stays ready for it. Payloads are aligned to 16 bytes, the
-// alignment C++ expects of the heap. Not synchronised: the caller holds a
-// lock.
+// again first; new ones are cut from regions of 256 kB. Regions are never
+// given back: the memory a program once had in small blocks stays ready for
+// it. Payloads are aligned to 16 bytes, the alignment C++ expects of the
+// heap. Not synchronised: the caller holds a lock.
 #pragma once
 #include <cstddef>
 #include <cstdint>
