@@ -1,17 +1,20 @@
 // A pool of small blocks: the C++ heap of the Windows build takes its
-// blocks of up to 512 bytes from here (src/platform/heap_win32.cpp). The
-// system heap under Wine costs about 86 ns for a block taken and given back
+// blocks of up to 4 kB from here (src/platform/heap_win32.cpp). The system
+// heap under Wine costs about 86 ns for a block taken and given back
 // (against 11 ns on the host), and a program's texts, lists and records are
-// mostly such blocks.
+// mostly such blocks; a log line or a text of a few hundred characters that
+// grows goes through blocks of one and two kilobytes.
 //
 // A block is preceded by two words: its size class (0: a larger block,
 // taken from the C library's heap) and, for a larger block, how far the
-// payload lies from what the C library gave. Blocks given back go on a list
-// per class and are taken again first; new ones are cut from regions of
-// 256 kB. Regions are never given back: the memory a program once had in
-// small blocks stays ready for it. Payloads are aligned to 16 bytes, the
-// alignment C++ expects of the heap. Not synchronised: the caller holds a
-// lock.
+// payload lies from what the C library gave. The classes (header included)
+// are the multiples of 16 bytes up to 512, then four to each doubling up to
+// 4 kB (640, 768, 896, 1 024, 1 280, ...), so that a block wastes at most a
+// fifth of itself. Blocks given back go on a list per class and are taken
+// again first; new ones are cut from regions of 256 kB. Regions are never
+// given back: the memory a program once had in small blocks stays ready for
+// it. Payloads are aligned to 16 bytes, the alignment C++ expects of the
+// heap. Not synchronised: the caller holds a lock.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +25,31 @@ namespace tailrun {
 class SmallBlocks {
  public:
   static constexpr size_t kUnit = 16;
-  static constexpr size_t kMaxSmall = 512;
-  static constexpr size_t kRegionBytes = 256 * 1024;
   static constexpr size_t kHeader = 8;
+  // Blocks, header included, of up to kFineBytes are whole units; above,
+  // four classes to each doubling up to kMaxBlock.
+  static constexpr size_t kFineBytes = 512;
+  static constexpr size_t kMaxBlock = 4096;
+  static constexpr size_t kMaxSmall = kMaxBlock - kHeader;
+  static constexpr size_t kRegionBytes = 256 * 1024;
+  static constexpr uint32_t kFineClasses = kFineBytes / kUnit;
+  static constexpr uint32_t kClasses = kFineClasses + 4 * 3;  // 512..4 096: three doublings
+
+  // The class of a block of `bytes` (header included, 1..kMaxBlock).
+  static constexpr uint32_t ClassOf(size_t bytes) {
+    if (bytes <= kFineBytes) return static_cast<uint32_t>((bytes + kUnit - 1) / kUnit);
+    const uint32_t e = 31 - static_cast<uint32_t>(__builtin_clz(static_cast<uint32_t>(bytes - 1)));  // 9..11
+    const uint32_t step = 1u << (e - 2);
+    const uint32_t quarters = static_cast<uint32_t>((bytes + step - 1) / step);  // 5..8
+    return kFineClasses + (e - 9) * 4 + (quarters - 4);
+  }
+
+  // The bytes of a block of class `cls` (header included).
+  static constexpr size_t BlockBytes(uint32_t cls) {
+    if (cls <= kFineClasses) return cls * kUnit;
+    const uint32_t k = cls - kFineClasses - 1;
+    return static_cast<size_t>(5 + k % 4) << (9 + k / 4 - 2);
+  }
 
   // A block of at least n bytes, aligned to 16; null when there is no
   // memory for it.
@@ -32,12 +57,12 @@ class SmallBlocks {
     if (n <= kMaxSmall) {
       // The block: the header and the payload, in whole units; blocks start
       // 8 bytes past a unit boundary, so that every payload starts on one.
-      const uint32_t cls = static_cast<uint32_t>((n + kHeader + kUnit - 1) / kUnit);
+      const uint32_t cls = ClassOf(n + kHeader);
       if (FreeBlock* b = free_[cls]) {
         free_[cls] = b->next;
         return b;
       }
-      const size_t bytes = cls * kUnit;
+      const size_t bytes = BlockBytes(cls);
       if (static_cast<size_t>(end_ - cur_) < bytes && !NewRegion()) return nullptr;
       unsigned char* p = cur_;
       cur_ += bytes;
@@ -110,7 +135,7 @@ class SmallBlocks {
     return true;
   }
 
-  FreeBlock* free_[(kMaxSmall + kHeader + kUnit - 1) / kUnit + 1] = {};
+  FreeBlock* free_[kClasses + 1] = {};
   unsigned char* cur_ = nullptr;
   unsigned char* end_ = nullptr;
   unsigned char* regions_list_ = nullptr;

@@ -406,10 +406,11 @@ void TWinControl::FontChanged() {
   Invalidate();
 }
 
+// The child is found from its window's user data, not by a walk of the
+// children: a form of many controls reflects every notification of each.
 TWinControl* TWinControl::FindChild(HWND window) const {
-  for (TControl* c : controls_)
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->handle_ == window) return w;
-  return nullptr;
+  TWinControl* w = FromHandle(window);
+  return w && w->parent_ == this && w->handle_ == window ? w : nullptr;
 }
 
 TControl* TWinControl::ControlAtPos(POINT p, bool allowDisabled) const {

@@ -4,11 +4,16 @@
 
 namespace tailrun::toolkit {
 
+// The screen's setting is read once: it holds for the process's life, and
+// every font made asks for it (a form of many controls makes many fonts).
 int ScreenPixelsPerInch() {
-  HDC dc = GetDC(nullptr);
-  int ppi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-  if (dc) ReleaseDC(nullptr, dc);
-  return ppi > 0 ? ppi : USER_DEFAULT_SCREEN_DPI;
+  static const int ppi = [] {
+    HDC dc = GetDC(nullptr);
+    int v = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+    if (dc) ReleaseDC(nullptr, dc);
+    return v > 0 ? v : USER_DEFAULT_SCREEN_DPI;
+  }();
+  return ppi;
 }
 
 int FontHeightFromPoints(int points, int pixelsPerInch) { return -MulDiv(points, pixelsPerInch, 72); }

@@ -25,8 +25,8 @@ TEST(SmallBlocks, BlocksKeepTheirBytesAndAlignment) {
   for (int round = 0; round < 20000; ++round) {
     if (held.empty() || gen() % 3 != 0) {
       // Mostly small sizes, every class boundary among them, now and then
-      // a large block.
-      size_t n = gen() % 4 == 0 ? gen() % 3000 : gen() % 530;
+      // a block of the coarser classes or a large block.
+      size_t n = gen() % 4 == 0 ? gen() % (2 * SmallBlocks::kMaxBlock) : gen() % 530;
       unsigned char* p = static_cast<unsigned char*>(pool.Allocate(n));
       ASSERT_NE(p, nullptr);
       ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << "size " << n;
@@ -50,6 +50,33 @@ TEST(SmallBlocks, BlocksKeepTheirBytesAndAlignment) {
   pool.FreeRegions();
 }
 
+// Every block size has a class whose blocks hold it, whole units, wasting
+// at most a fifth above the fine classes; the classes grow with the size.
+TEST(SmallBlocks, ClassesHoldTheirSizes) {
+  uint32_t last = 0;
+  for (size_t bytes = 1; bytes <= SmallBlocks::kMaxBlock; ++bytes) {
+    const uint32_t cls = SmallBlocks::ClassOf(bytes);
+    const size_t block = SmallBlocks::BlockBytes(cls);
+    ASSERT_GE(cls, 1u) << bytes;
+    ASSERT_LE(cls, SmallBlocks::kClasses) << bytes;
+    ASSERT_GE(cls, last) << bytes;
+    ASSERT_GE(block, bytes) << bytes;
+    ASSERT_EQ(block % SmallBlocks::kUnit, 0u) << bytes;
+    if (bytes > SmallBlocks::kFineBytes) {
+      ASSERT_LE(block * 4, bytes * 5) << bytes;
+    } else {
+      ASSERT_LT(block - bytes, SmallBlocks::kUnit) << bytes;
+    }
+    // The class below holds less.
+    if (cls > 1) {
+      ASSERT_LT(SmallBlocks::BlockBytes(cls - 1), bytes) << bytes;
+    }
+    last = cls;
+  }
+  EXPECT_EQ(SmallBlocks::ClassOf(SmallBlocks::kMaxBlock), SmallBlocks::kClasses);
+  EXPECT_EQ(SmallBlocks::BlockBytes(SmallBlocks::kClasses), SmallBlocks::kMaxBlock);
+}
+
 TEST(SmallBlocks, GivenBackBlocksAreTakenAgain) {
   SmallBlocks pool;
   std::vector<void*> first;
@@ -60,6 +87,10 @@ TEST(SmallBlocks, GivenBackBlocksAreTakenAgain) {
   // (33..40 bytes with the header in 64-byte blocks) reuses them too.
   for (int i = 0; i < 10000; ++i) ASSERT_NE(pool.Allocate(i % 2 ? 40 : 33), nullptr);
   EXPECT_EQ(pool.RegionBytes(), regions);
+  // A block of a coarser class is taken again by another size of it.
+  void* big = pool.Allocate(1500);
+  pool.Release(big);
+  EXPECT_EQ(pool.Allocate(1400), big);
   // Zero bytes is a block too, distinct from the others.
   void* a = pool.Allocate(0);
   void* b = pool.Allocate(0);
