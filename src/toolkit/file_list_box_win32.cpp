@@ -287,12 +287,24 @@ int TFileListBox::ItemIndex() const {
   return static_cast<int>(SendMessageA(handle_, LB_GETCURSEL, 0, 0));
 }
 
+// With several selectable items the item is selected too and -1 (none)
+// deselects them all, as in a list box.
 void TFileListBox::SetItemIndex(int index) {
   if (index < -1 || index >= Count()) index = -1;
   itemIndex_ = index;
+  if (multiSelect_) {
+    if (index < 0) std::fill(selected_.begin(), selected_.end(), false);
+    else if (static_cast<size_t>(index) < selected_.size()) selected_[static_cast<size_t>(index)] = true;
+  }
   if (!handle_) return;
-  if (multiSelect_) SendMessageA(handle_, LB_SETCARETINDEX, index, FALSE);
-  else SendMessageA(handle_, LB_SETCURSEL, index, 0);
+  if (!multiSelect_) {
+    SendMessageA(handle_, LB_SETCURSEL, index, 0);
+  } else if (index >= 0) {
+    SendMessageA(handle_, LB_SETSEL, TRUE, index);
+    SendMessageA(handle_, LB_SETCARETINDEX, index, FALSE);
+  } else {
+    SendMessageA(handle_, LB_SETSEL, FALSE, -1);
+  }
 }
 
 // Without a window: the top item the window will show, with the last page
