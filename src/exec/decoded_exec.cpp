@@ -11,6 +11,7 @@
 #include "exec/loop_counter.h"
 #include "exec/statement_hook.h"
 #include "expr/decoded_expr.h"
+#include "expr/decoded_records.h"
 #include "expr/evaluator.h"
 #include "runtime/fuzzing.h"
 #include "runtime/numeric.h"
@@ -63,6 +64,8 @@ enum DKind : uint8_t {
   DResult,
   DEndSub,       // end_sub and exit_sub: the activation ends
   DExitSub,
+  DFieldStore,         // numeric field of a record = expression
+  DElementFieldStore,  // numeric field of a record-array element (pure subscripts) = expression
 };
 
 struct DStmt;
@@ -110,6 +113,8 @@ struct DStmt {
   const void* descriptor = nullptr;  // DLetElement: the array's descriptor (number in the table)
   uint32_t subOff[2] = {0, 0};       // DLetElementVars: the subscripts' pool offsets and numbers
   int16_t subNumber[2] = {0, 0};
+  int16_t field = 0;             // DFieldStore, DElementFieldStore: the field number
+  FieldPlace* place = nullptr;   // and its offset, once found
   Link link[2];
 };
 
@@ -225,6 +230,39 @@ const TextAppend* DecodeTextAppend(uint32_t q, int16_t target) {
   return &gCache.appends.emplace_back(a);
 }
 
+// A numeric field assignment (record or record_element, form 63): the
+// record number, for an element its pure subscripts, the field type and
+// number, the expression. Anything else stays with the handler.
+void DecodeFieldStore(DStmt& s, bool element) {
+  constexpr uint8_t kFieldAssignment = 63;
+  const CodeStream& cs = rt.code;
+  const uint8_t* d = cs.data;
+  const auto room = [&](uint32_t at, uint32_t n) { return at <= cs.size && cs.size - at >= n; };
+  const uint32_t o = s.operands;
+  if (!room(o, 3) || d[o] != kFieldAssignment) return;
+  uint32_t q = o + 3;
+  int count = 0;
+  if (element) {
+    if (!room(q, 1)) return;
+    count = d[q] == 0 ? 1 : d[q];
+    if (count > kMaxDims) return;
+    ++q;
+    for (int i = 0; i < count; ++i) {
+      s.subs[i] = DecodePure(q, 1);
+      if (!s.subs[i]) return;
+      q = s.subs[i]->end;
+    }
+  }
+  if (!room(q, 3) || d[q] < kByte || d[q] > kDouble) return;
+  std::memcpy(&s.number, d + o + 1, 2);
+  s.type = d[q];
+  std::memcpy(&s.field, d + q + 1, 2);
+  s.count = static_cast<uint8_t>(count);
+  s.place = NewFieldPlace();
+  s.expr = DecodeExpression(q + 3);
+  s.kind = element ? DElementFieldStore : DFieldStore;
+}
+
 // Decodes the statement at pos.
 void DecodeStatement(DStmt& s, uint32_t pos) {
   const CodeStream& cs = rt.code;
@@ -284,6 +322,8 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
       for (int i = 0; vars && i < count; ++i) vars = IsScalarSubscript(*s.subs[i], s.subOff[i], s.subNumber[i]);
       if (vars) s.kind = DLetElementVars;
     }
+  } else if (op == 37 || op == 38) {  // record, record_element
+    DecodeFieldStore(s, op == 38);
   } else if (op == 11) {  // end_sub
     s.kind = DEndSub;
   } else if (op == 14) {  // result
@@ -491,6 +531,34 @@ bool RunTextAppend(const DStmt& s) {
   return true;
 }
 
+// Runs a numeric field assignment to the record at list entry `entry` as
+// the handler does: the offset found and checked before the value, the
+// record looked up and checked again after it (the expression may declare
+// records and move the list). A scalar record rounds its signed 16-bit
+// fields.
+inline void StoreField(const DStmt& s, int64_t entry, bool scalar) {
+  Records& rs = rt.records;
+  const int64_t w = kWidth[s.type];
+  RecordVar& before = rs.At(entry);
+  const int64_t off = FieldOffsetAt(*s.place, entry, before, s.field);
+  FieldBytes(before, off, w);
+  const XExpr& x = *s.expr;
+  double v;
+  if (x.tree && x.depth >= 1) {
+    v = RunPure(x);
+    rt.code.pos = x.end;
+  } else {
+    v = RunNumber(x);
+  }
+  uint8_t* p = FieldBytes(rs.At(entry), off, w);
+  if (s.type == kInt16 && scalar) {
+    const uint16_t h = static_cast<uint16_t>(Round32(v));
+    std::memcpy(p, &h, 2);
+  } else {
+    Storage::StoreNumber(p, s.type, v);
+  }
+}
+
 // The result statement's general case, apart so that the statement loop's
 // frame holds no text.
 [[gnu::noinline]] void SetResult0InFull(const XExpr& x) {
@@ -663,6 +731,17 @@ inline void RunFrom(DStmt* s) {
       case DGoto:
         cs.pos = s->target;
         break;
+      case DFieldStore:
+        StoreField(*s, s->number, true);
+        break;
+      case DElementFieldStore: {
+        double subs[kMaxDims];
+        for (int i = 0; i < s->count; ++i) subs[i] = RunPure(*s->subs[i]);
+        const Records& rs = rt.records;
+        StoreField(*s, s->count == 1 ? rs.ElementTruncated(s->number, subs, 1).entry
+                                     : rs.ElementTruncated(s->number, subs, s->count).entry, false);
+        break;
+      }
       case DNext: {
         uint32_t to;
         if (NextStep(*s, to)) {

@@ -8,6 +8,7 @@
 #include "exec/decoded_call.h"
 #include "exec/decoded_exec.h"
 #include "exec/frames.h"
+#include "expr/decoded_records.h"
 #include "expr/evaluator.h"
 #include "expr/operators.h"
 #include "platform/platform.h"
@@ -48,6 +49,9 @@ const TNode* BuildTree(const XExpr& x);
 // The node of a call with decoded arguments (i's result type, count,
 // address and next position set).
 const TNode* NewCallNode(const XInstr& i, const XExpr* const* args);
+// The node of a numeric field read: of record `number`, or of an element of
+// record array `number` when there are subscripts.
+const TNode* NewFieldNode(uint8_t type, int16_t number, int16_t field, const XExpr* const* subs, int count);
 
 // Decodes from pos. A pure decoding (nesting > 0) fails at the first token
 // that would hand over or call; the others record the hand-over.
@@ -176,6 +180,35 @@ XExpr* Decode(uint32_t pos, int nesting) {
         i.first = static_cast<uint32_t>(x.subs.size());
         for (int s = 0; s < count; ++s) x.subs.push_back(subs[s]);
         p = q;
+        ++n;
+        break;
+      }
+      case TokRecordField: {
+        // The record number, the form (1: a field), the field type and number.
+        if (size - p < 6 || n >= kNumStackSize || d[p + 2] != 1) { hand = true; break; }
+        const uint8_t type = d[p + 3];
+        if (type < kByte || type > kDouble) { hand = true; break; }
+        emit(XField, at).call = NewFieldNode(type, Read16(d + p), Read16(d + p + 4), nullptr, 0);
+        p += 6;
+        ++n;
+        break;
+      }
+      case TokRecordArrayField: {
+        // The record array, its subscripts, the field type and number.
+        if (size - p < 3 || n >= kNumStackSize || nesting >= kMaxNesting) { hand = true; break; }
+        uint32_t q = p + 2;
+        const int count = d[q] == 0 ? 1 : d[q];
+        if (count > kMaxDims) { hand = true; break; }
+        ++q;
+        const XExpr* subs[kMaxDims];
+        for (int s = 0; s < count && !hand; ++s) {
+          subs[s] = Decode(q, nesting + 1);
+          if (subs[s]) q = subs[s]->end;
+          else hand = true;
+        }
+        if (hand || q > size || size - q < 3 || d[q] < kByte || d[q] > kDouble) { hand = true; break; }
+        emit(XField, at).call = NewFieldNode(d[q], Read16(d + p), Read16(d + q + 1), subs, count);
+        p = q + 3;
         ++n;
         break;
       }
@@ -311,6 +344,7 @@ inline double Checked(double r, double a, double b) {
   case XVarW: num[n++] = LoadScalar<kWord>(*ip); continue;                   \
   case XVarS: num[n++] = LoadScalar<kSingle>(*ip); continue;                 \
   case XConst: num[n++] = ip->k; continue;                                          \
+  case XField: num[n++] = Unbox(ip->call->fn(ip->call)); continue;                  \
   case XParam:                                                                      \
     if (!LoadParam(ip->a, ip->b, num[n])) HAND;                                              \
     ++n;                                                                            \
@@ -598,6 +632,34 @@ TAILRUN_NODE_CALL NodeValue ElemNumeric(const TNode* t) {
   return Box(Storage::LoadNumber(pool.data() + off, T));
 }
 
+// A numeric field of type T of record t->array (field t->number[0]), as the
+// byte reading reads it.
+template <uint8_t T>
+TAILRUN_NODE_CALL NodeValue FieldNode(const TNode* t) {
+  RecordVar& r = rt.records.At(t->array);
+  const int64_t off = FieldOffsetAt(*t->place, t->array, r, t->number[0]);
+  return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
+}
+
+// The same in an element of record array t->array (t->b subscripts): the
+// element's entry rounded from the subscripts' sum.
+template <uint8_t T>
+TAILRUN_NODE_CALL NodeValue ElementFieldNode(const TNode* t) {
+  Records& rs = rt.records;
+  int64_t entry;
+  if (t->b == 1) {
+    const double sub = Subscript(t->list[0]);
+    entry = rs.ElementRounded(t->array, &sub, 1).entry;
+  } else {
+    double subs[kMaxDims];
+    for (int s = 0; s < t->b; ++s) subs[s] = Subscript(t->list[s]);
+    entry = rs.ElementRounded(t->array, subs, t->b).entry;
+  }
+  RecordVar& r = rs.At(entry);
+  const int64_t off = FieldOffsetAt(*t->place, entry, r, t->number[0]);
+  return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
+}
+
 // Several numbers left at the end: all are read, the first is the value.
 TAILRUN_NODE_CALL NodeValue SequenceNode(const TNode* t) {
   const NodeValue first = t->list[0]->fn(t->list[0]);
@@ -630,6 +692,24 @@ const TNode* NewCallNode(const XInstr& i, const XExpr* const* args) {
   std::vector<const TNode*>& l = gLists.emplace_back();
   for (int k = 0; k < i.b; ++k) l.push_back(args[k]->tree);
   t.list = l.data();
+  return &t;
+}
+
+const TNode* NewFieldNode(uint8_t type, int16_t number, int16_t field, const XExpr* const* subs, int count) {
+#define TAILRUN_FIELDS(F) {nullptr, &F<kByte>, &F<kInt16>, &F<kInt32>, &F<kWord>, &F<kLong>, &F<kSingle>, &F<kDouble>}
+  static constexpr NodeFn kFields[2][8] = {TAILRUN_FIELDS(FieldNode), TAILRUN_FIELDS(ElementFieldNode)};
+#undef TAILRUN_FIELDS
+  TNode& t = NewNode(kFields[count > 0][type]);
+  t.a = type;
+  t.b = static_cast<uint8_t>(count);
+  t.array = number;
+  t.number[0] = field;
+  t.place = NewFieldPlace();
+  if (count > 0) {
+    std::vector<const TNode*>& l = gLists.emplace_back();
+    for (int s = 0; s < count; ++s) l.push_back(subs[s]->tree);
+    t.list = l.data();
+  }
   return &t;
 }
 
@@ -807,6 +887,7 @@ const TNode* BuildTree(const XExpr& x) {
         break;
       }
       case XCall:
+      case XField:
         sub(i.call);
         break;
       case XEnd:
@@ -908,6 +989,7 @@ void ResetDecodedExpressions() {
   gExprs.clear();
   gNodes.clear();
   gLists.clear();
+  ResetFieldPlaces();
   gInstructions = 0;
 }
 

@@ -38,10 +38,12 @@ enum XCode : uint8_t {
   // Fused forms: an operator whose right operand is a constant or a double
   // or 32-bit scalar, applied to the number below it.
   XAddK, XSubK, XMulK, XAddVD, XSubVD, XMulVD, XAddVI, XSubVI, XMulVI,
+  XField,  // numeric field of a record or of a record-array element (its node in `call`)
 };
 
 struct XExpr;
 struct TNode;
+struct FieldPlace;
 
 // The nodes' calling convention. On 32-bit x86 a double is returned on the
 // x87 stack and arguments go through memory; there the nodes take their
@@ -83,6 +85,7 @@ struct TNode {
   const TNode* const* list = nullptr;      // element subscripts; sequence members
   const void* descriptor = nullptr;        // element: the array's descriptor (its place is fixed)
   mutable void* body = nullptr;            // call: the body's first statement record, once entered
+  FieldPlace* place = nullptr;             // record field: its offset, once found
 };
 
 struct XInstr {
@@ -98,7 +101,7 @@ struct XInstr {
   uint32_t address = 0;     // XCall
   double k = 0;             // XConst and the fused constant forms
   uint32_t off = 0;         // variables: the byte offset in their pool
-  const TNode* call = nullptr;  // XCall with decoded arguments: the call's node (CallNode)
+  const TNode* call = nullptr;  // XCall with decoded arguments: the call's node (CallNode); XField: its node
   mutable void* body = nullptr;  // XCall read by the byte path: the body's first record, once entered
 };
 

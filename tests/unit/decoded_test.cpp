@@ -28,6 +28,7 @@ struct Outcome {
   uint32_t position = 0;
   std::string doubles, ints;  // the pools of codes 7 and 3
   std::vector<std::string> texts, textArrays;
+  std::vector<std::string> records;  // every record's bytes
 };
 
 // Runs the code (already loaded) on one path.
@@ -46,6 +47,7 @@ Outcome RunLoaded(bool decoded) {
   o.ints.assign(i.begin(), i.end());
   o.texts = rt.storage.textScalars;
   o.textArrays = rt.storage.textArrays;
+  for (const RecordVar& r : rt.records.list) o.records.emplace_back(r.bytes.items.begin(), r.bytes.items.end());
   SetDecodedPath(true);
   return o;
 }
@@ -73,6 +75,7 @@ Outcome Compare(const Outcome& dec, const Outcome& byte, const char* what) {
   EXPECT_EQ(dec.ints, byte.ints) << what;
   EXPECT_EQ(dec.texts, byte.texts) << what;
   EXPECT_EQ(dec.textArrays, byte.textArrays) << what;
+  EXPECT_EQ(dec.records, byte.records) << what;
   return dec;
 }
 Outcome RunBoth(const Bytes& b, const char* what) { return Compare(RunOn(true, b), RunOn(false, b), what); }
@@ -471,6 +474,74 @@ TEST(Decoded, TextAppendKeepsTheBlockWhileItFits) {
   StatementExecutor();
   EXPECT_EQ(texts[0], "startabcde");
   EXPECT_EQ(texts[0].data(), block);
+}
+
+// Numeric fields of records and of record-array elements read and written
+// by the decoded nodes: every numeric field type, the rounding and
+// truncation of element subscripts and of stores, layouts that change while
+// the program runs, elements reached beyond their array, and the errors.
+TEST(Decoded, RecordFields) {
+  const std::string head = R"(.sub redeclare
+  record 0 0 1 0 8 (3) 7 11
+  result (1)
+end_sub
+.endsub
+.main
+record 0 0 3 {(4)} 0 1 2 3 4 5 6 7 11
+record 0 0 3 {(2)} 1 8 (5) 7 11
+record 0 0 1 0 7 2 3 11
+dim 0 1 3 0
+dim 0 1 7 0
+dim 0 1 7 1
+)";
+  struct Case {
+    const char* what;
+    const char* body;
+    const char* error;  // a part of the message, or empty
+  } cases[] = {
+      {"every field type of every element, in a loop",
+       "for 1 3 0 (0) (4) (1) done\nl:\n"
+       "record_element 63 0 1 (v3.0) 1 0 (v3.0 * 100 + 7)\n"
+       "record_element 63 0 1 (v3.0) 2 1 (v3.0 * -9000.7)\n"
+       "record_element 63 0 1 (v3.0) 3 2 (v3.0 * 123456789)\n"
+       "record_element 63 0 1 (v3.0) 4 3 (v3.0 * 20000)\n"
+       "record_element 63 0 1 (v3.0) 5 4 (-v3.0)\n"
+       "record_element 63 0 1 (v3.0) 6 5 (v3.0 / 3)\n"
+       "record_element 63 0 1 (v3.0) 7 6 (v3.0 / 7)\n"
+       "let 7 0 (v7.0 + [rafield 0 1 (v3.0) 1 0] + [rafield 0 1 (v3.0) 2 1] + [rafield 0 1 (v3.0) 3 2]"
+       " + [rafield 0 1 (v3.0) 4 3] + [rafield 0 1 (v3.0) 5 4] + [rafield 0 1 (v3.0) 6 5] + [rafield 0 1 (v3.0) 7 6])\n"
+       "next l\ndone:\n", ""},
+      {"a scalar record rounds its 16-bit field, an element truncates",
+       "record 63 0 2 1 (2.5)\nrecord 63 0 2 1 ([rfield 0 1 2 1] + 3.5)\nrecord_element 63 0 1 (1) 2 1 (-2.7)\n"
+       "let 7 0 ([rfield 0 1 2 1] * 10 + [rafield 0 1 (1) 2 1])\n", ""},
+      {"reads round the element, writes truncate it",
+       "record_element 63 0 1 (2.7) 7 6 (5)\nlet 7 0 ([rafield 0 1 (2.5) 7 6] + [rafield 0 1 (3.5) 7 6] * 10)\n"
+       "let 7 1 ([rafield 0 1 (1.7) 7 6])\n", ""},
+      {"a field assignment inside a condition and a text field around it",
+       "record 63 0 7 0 (4)\nif ([rfield 0 1 7 0] = 4) skip\nrecord 63 0 7 0 (9)\nskip:\n"
+       "let 7 0 ([rfield 0 1 7 0] + [rafield 1 1 (1) 7 1])\n", ""},
+      {"elements beyond the array reach the next one, with its layout",
+       "for 1 3 0 (0) (7) (1) done\nl:\nrecord_element 63 1 1 (v3.0 - 5) 7 1 (v3.0)\n"
+       "let 7 0 (v7.0 + [rafield 0 1 (v3.0) 2 1] * 1000)\nnext l\ndone:\n", ""},
+      {"the layout changes between two reads at one place",
+       "for 1 3 0 (1) (3) (1) done\nl:\nrecord 0 0 1 0 8 (v3.0) 7 2 11\nrecord 63 0 7 1 (v3.0 * 2)\n"
+       "let 7 0 (v7.0 * 10 + [rfield 0 1 7 1])\nnext l\ndone:\n", ""},
+      {"the value's expression redeclares the record being written",
+       "record 63 0 7 0 ([callf 7 redeclare ()])\nlet 7 0 ([rfield 0 1 7 1])\n", ""},
+      {"a field beyond the record's fields", "let 7 0 ([rfield 0 1 7 9])\n", "field 9"},
+      {"a store to a field beyond the record's fields", "record 63 0 7 9 (1)\n", "field 9"},
+      {"a record outside the list", "let 7 0 ([rfield 900 1 7 0])\n", "outside the record list"},
+      {"a record array not declared", "let 7 0 ([rafield 7 1 (0) 7 0])\n", "not declared"},
+      {"a store into a record array not declared", "record_element 63 7 1 (0) 7 0 (1)\n", "not declared"},
+      {"an element far beyond the list", "record_element 63 0 1 (100000) 7 6 (1)\n", "outside the record list"},
+      {"a single too large", "record_element 63 0 1 (0) 6 5 (1e300)\n", "verflow"},
+      {"a zero divisor in the subscript", "let 7 0 ([rafield 0 1 (1 / v7.1) 7 6])\n", "zero"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunTasmBoth(head + c.body, c.what);
+    if (*c.error) EXPECT_NE(o.error.find(c.error), std::string::npos) << c.what << ": " << o.error;
+    else EXPECT_EQ(o.error, "") << c.what;
+  }
 }
 
 }  // namespace
