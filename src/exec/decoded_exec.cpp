@@ -55,7 +55,7 @@ enum DKind : uint8_t {
   DLetDoublePure,
   DLetInt32Pure, // a 32-bit integer (codes 3 and 5) = expression with a tree
   DLetElement,   // numeric element = expression
-  DLetElementVars,  // the same with one or two lone 32-bit scalar subscripts (array in the table)
+  DLetElementVars,  // the same with one or two lone integer scalar subscripts (array in the table)
   DLetTextAppend,   // text scalar = the same scalar + pieces: appended in place
   DIf,
   DIfPure,       // if on an expression with a tree whose jump operand is known
@@ -111,8 +111,9 @@ struct DStmt {
   const TextAppend* append = nullptr;  // DLetTextAppend
   const XExpr* subs[kMaxDims] = {};
   const void* descriptor = nullptr;  // DLetElement: the array's descriptor (number in the table)
-  uint32_t subOff[2] = {0, 0};       // DLetElementVars: the subscripts' pool offsets and numbers
+  uint32_t subOff[2] = {0, 0};       // DLetElementVars: the subscripts' pool offsets, numbers and types
   int16_t subNumber[2] = {0, 0};
+  uint8_t subType[2] = {0, 0};
   int16_t field = 0;             // DFieldStore, DElementFieldStore: the field number
   FieldPlace* place = nullptr;   // and its offset, once found
   Link link[2];
@@ -319,7 +320,7 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     s.kind = DLetElement;
     if (s.descriptor && count <= 2) {
       bool vars = true;
-      for (int i = 0; vars && i < count; ++i) vars = IsScalarSubscript(*s.subs[i], s.subOff[i], s.subNumber[i]);
+      for (int i = 0; vars && i < count; ++i) vars = IsScalarSubscript(*s.subs[i], s.subOff[i], s.subNumber[i], s.subType[i]);
       if (vars) s.kind = DLetElementVars;
     }
   } else if (op == 37 || op == 38) {  // record, record_element
@@ -436,7 +437,7 @@ DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* co
     double v;
     if constexpr (Kind == DLetElementVars) {
       const int64_t at = ScalarSubscriptOffset(let->descriptor, let->type, let->number, let->count, let->subOff,
-                                               let->subNumber);
+                                               let->subNumber, let->subType);
       v = RunPure(*let->expr);
       rt.storage.StoreNumElement(let->type, at, v);
     } else if constexpr (Kind == DLetInt32Pure) {
@@ -707,7 +708,8 @@ inline void RunFrom(DStmt* s) {
         break;
       }
       case DLetElementVars: {
-        const int64_t at = ScalarSubscriptOffset(s->descriptor, s->type, s->number, s->count, s->subOff, s->subNumber);
+        const int64_t at =
+            ScalarSubscriptOffset(s->descriptor, s->type, s->number, s->count, s->subOff, s->subNumber, s->subType);
         double v;
         if (s->expr->pure) {
           v = RunPure(*s->expr);

@@ -401,9 +401,10 @@ inline double Checked(double r, double a, double b) {
 // kDblK, kI32K (right operands only): a double or 32-bit scalar times a
 // constant, the multiplication checked where the operand is read (as its
 // own node would check it).
-enum OperandMode { kSub, kDbl, kI32, kConst, kPar, kDblK, kI32K };
-constexpr int kModes = 5;       // left operands
-constexpr int kRightModes = 7;  // right operands
+// kI16, kSgl: a 16-bit integer or single scalar, widened where it is read.
+enum OperandMode { kSub, kDbl, kI32, kConst, kPar, kI16, kSgl, kDblK, kI32K };
+constexpr int kModes = 7;       // left operands
+constexpr int kRightModes = 9;  // right operands
 
 // A numeric parameter slot (below 11, checked when decoded) of the running
 // frame. A frame within Frames::room lies inside the buffer; another (or
@@ -439,6 +440,11 @@ template <int M>
     int32_t v;
     std::memcpy(&v, pool.data() + t->off[side], 4);
     return v;
+  } else if constexpr (M == kI16 || M == kSgl) {
+    constexpr uint8_t T = M == kI16 ? kInt16 : kSingle;
+    const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
+    if (t->off[side] + kWidth[T] > pool.size()) Storage::RaiseUndeclared(T, t->number[side]);
+    return Storage::LoadNumber(pool.data() + t->off[side], T);
   } else if constexpr (M == kPar) {
     const double x = ParamSlot(t->number[side]);
     return t->off[side] ? x : RoundedTo32(x);
@@ -528,10 +534,11 @@ TAILRUN_NODE_CALL bool Compare(const TNode* t) {
 // The node functions of one operator for every pair of operand kinds, for
 // the tables below (F: Compare, Bitwise or Binary).
 #define TAILRUN_MODES(F, OP, L)                                                                  \
-  {&F<OP, L, 0>, &F<OP, L, 1>, &F<OP, L, 2>, &F<OP, L, 3>, &F<OP, L, 4>, &F<OP, L, 5>, &F<OP, L, 6>}
+  {&F<OP, L, 0>, &F<OP, L, 1>, &F<OP, L, 2>, &F<OP, L, 3>, &F<OP, L, 4>, &F<OP, L, 5>, &F<OP, L, 6>, \
+   &F<OP, L, 7>, &F<OP, L, 8>}
 #define TAILRUN_ROW(F, OP)                                                                         \
   {TAILRUN_MODES(F, OP, 0), TAILRUN_MODES(F, OP, 1), TAILRUN_MODES(F, OP, 2), TAILRUN_MODES(F, OP, 3), \
-   TAILRUN_MODES(F, OP, 4)}
+   TAILRUN_MODES(F, OP, 4), TAILRUN_MODES(F, OP, 5), TAILRUN_MODES(F, OP, 6)}
 const TestFn kCompare[6][kModes][kRightModes] = {TAILRUN_ROW(Compare, 4), TAILRUN_ROW(Compare, 5),
                                                  TAILRUN_ROW(Compare, 6), TAILRUN_ROW(Compare, 7),
                                                  TAILRUN_ROW(Compare, 8), TAILRUN_ROW(Compare, 9)};
@@ -596,23 +603,29 @@ TAILRUN_NODE_CALL NodeValue ElemNode(const TNode* t) {
   return Box(st.LoadNumElement(t->a, st.ElementIndex(t->a, t->array, subs, t->b)));
 }
 
-// A subscript: a lone 32-bit scalar is read in place, anything else called.
+// The integer type (1..5) of a node that loads a lone integer scalar, else 0.
+uint8_t IndexType(const TNode* s) {
+  static constexpr NodeFn kLoads[6] = {nullptr, &LoadNode<kByte>, &LoadNode<kInt16>, &LoadNode<kInt32>,
+                                       &LoadNode<kWord>, &LoadNode<kLong>};
+  for (uint8_t type = kByte; type <= kLong; ++type)
+    if (s->fn == kLoads[type]) return type;
+  return 0;
+}
+
+// A subscript: a lone 32-bit or 16-bit scalar is read in place, anything
+// else called.
 inline double Subscript(const TNode* s) {
-  if (s->fn == &LoadNode<kInt32>) {
-    const std::vector<uint8_t>& pool = rt.storage.numScalars[kInt32];
-    if (s->off[0] + 4 > pool.size()) Storage::RaiseUndeclared(kInt32, s->number[0]);
-    int32_t v;
-    std::memcpy(&v, pool.data() + s->off[0], 4);
-    return v;
-  }
+  if (s->fn == &LoadNode<kInt32>) return IndexScalar(kInt32, s->off[0], s->number[0]);
+  if (s->fn == &LoadNode<kInt16>) return IndexScalar(kInt16, s->off[0], s->number[0]);
   return Unbox(s->fn(s));
 }
 
-// The same when every subscript (one or two) is a lone 32-bit scalar, whose
-// value needs no truncation: their offsets and numbers in off and number.
+// The same when every subscript (one or two) is a lone integer scalar, whose
+// value needs no truncation: their offsets, numbers and types in off,
+// number and subType.
 template <uint8_t T, int N>
 TAILRUN_NODE_CALL NodeValue ElemVars(const TNode* t) {
-  const int64_t off = ScalarSubscriptOffset(t->descriptor, T, t->array, N, t->off, t->number);
+  const int64_t off = ScalarSubscriptOffset(t->descriptor, T, t->array, N, t->off, t->number, t->subType);
   const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
   if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
   return Box(Storage::LoadNumber(pool.data() + off, T));
@@ -718,6 +731,8 @@ const TNode* Materialize(const Opnd& o) {
     case kSub: return o.node;
     case kDbl: { TNode& t = NewNode(&LoadNode<kDouble>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
     case kI32: { TNode& t = NewNode(&LoadNode<kInt32>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
+    case kI16: { TNode& t = NewNode(&LoadNode<kInt16>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
+    case kSgl: { TNode& t = NewNode(&LoadNode<kSingle>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
     case kPar: {
       TNode& t = NewNode(o.off ? &ParamNode<kDouble> : &ParamNode<kInt32>);
       t.a = o.off ? kDouble : kInt32;
@@ -795,15 +810,15 @@ const TNode* BuildTree(const XExpr& x) {
   };
   for (const XInstr& i : x.code) {
     switch (i.code) {
-      case XVarD: case XVarI32: {
+      case XVarD: case XVarI32: case XVarI16: case XVarS: {
         Opnd o;
-        o.mode = i.code == XVarD ? kDbl : kI32;
+        o.mode = i.code == XVarD ? kDbl : i.code == XVarI32 ? kI32 : i.code == XVarI16 ? kI16 : kSgl;
         o.off = i.off;
         o.number = i.number;
         st.push_back(o);
         break;
       }
-      case XVarB: case XVarI16: case XVarW: case XVarL: case XVarS: {
+      case XVarB: case XVarW: case XVarL: {
         static constexpr NodeFn kLoads[8] = {nullptr, &LoadNode<kByte>, &LoadNode<kInt16>, nullptr,
                                              &LoadNode<kWord>, &LoadNode<kLong>, &LoadNode<kSingle>, nullptr};
         TNode& t = NewNode(kLoads[i.a]);
@@ -849,7 +864,7 @@ const TNode* BuildTree(const XExpr& x) {
         for (int s = 0; s < i.b; ++s) l.push_back(x.subs[i.first + s]->tree);
         t.list = l.data();
         bool vars = inTable && i.b <= 2;
-        for (int s = 0; vars && s < i.b; ++s) vars = l[s]->fn == &LoadNode<kInt32>;
+        for (int s = 0; vars && s < i.b; ++s) vars = IndexType(l[s]) != 0;
         if (vars) {
 #define TAILRUN_ELEMS(N) {nullptr, &ElemVars<kByte, N>, &ElemVars<kInt16, N>, &ElemVars<kInt32, N>, \
                           &ElemVars<kWord, N>, &ElemVars<kLong, N>, &ElemVars<kSingle, N>, &ElemVars<kDouble, N>}
@@ -859,6 +874,7 @@ const TNode* BuildTree(const XExpr& x) {
           for (int s = 0; s < i.b; ++s) {
             t.off[s] = l[s]->off[0];
             t.number[s] = l[s]->number[0];
+            t.subType[s] = IndexType(l[s]);
           }
         }
         sub(&t);
@@ -976,8 +992,8 @@ handAtPos:
 
 const XExpr* DecodeExpression(uint32_t pos) { return Decode(pos, 0); }
 
-bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number) {
-  if (!x.pure || x.tree->fn != &LoadNode<kInt32>) return false;
+bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number, uint8_t& type) {
+  if (!x.pure || !(type = IndexType(x.tree))) return false;
   off = x.tree->off[0];
   number = x.tree->number[0];
   return true;

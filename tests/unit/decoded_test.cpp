@@ -544,5 +544,45 @@ dim 0 1 7 1
   }
 }
 
+// Scalars of every numeric type inside double arithmetic, as either
+// operand, as subscripts (read and written) and as targets, and the errors
+// of their reads and stores, from one table of types.
+TEST(Decoded, EveryNumericTypeInsideTrees) {
+  struct Body {
+    const char* what;
+    const char* text;  // T stands for the type
+    const char* error;
+  } bodies[] = {
+      {"operands on both sides",
+       "let T 0 (3.7)\nlet 7 0 (vT.0 * 3 + 1 - (2 - vT.0) + vT.0 * vT.0 + vT.0 / 4)\n"
+       "let 7 1 ((vT.0 > 2) + (1 < vT.0) + (vT.0 and 6))\n", ""},
+      {"subscripts read and written",
+       "let T 0 (4.2)\nlet_element 7 0 1 (vT.0) (vT.0 + 0.5)\nlet_element 7 0 1 (vT.1) (vT.0 - 1)\n"
+       "let 7 0 (a7.0[vT.0] + a7.0[vT.0 - 1] * 10 + a7.0[vT.1] * 100 + a7.0[vT.0 + vT.1] * 1000)\n", ""},
+      {"a target in a loop",
+       "for 1 3 0 (1) (40) (1) done\nl:\nlet T 0 ((vT.0 + v3.0 * 1.5) mod 100)\nlet 7 0 (v7.0 + vT.0 * 0.25)\n"
+       "next l\ndone:\n", ""},
+      {"an undeclared operand", "let 7 0 (1 + vT.5)\n", "not declared"},
+      {"an undeclared left operand", "let 7 0 (vT.5 * 2)\n", "not declared"},
+      {"an undeclared subscript", "let 7 0 (a7.0[vT.5])\n", "not declared"},
+      {"an undeclared subscript of a store", "let_element 7 0 1 (vT.5) (1)\n", "not declared"},
+      {"a subscript outside the array", "let T 0 (12)\nlet 7 0 (a7.0[vT.0] + 1)\n", ""},
+      {"a value beyond the target's range", "let T 0 (1e300)\n", ""},
+  };
+  const char* types = "1234567";
+  for (const char* t = types; *t; ++t) {
+    for (const Body& b : bodies) {
+      std::string text = std::string(".main\ndim 0 1 T 0\ndim 0 1 T 1\ndim 0 3 {(9)} 7 0\ndim 0 1 7 0\ndim 0 1 7 1\n"
+                                     "dim 0 1 3 0\n") + b.text;
+      for (size_t at; (at = text.find('T')) != std::string::npos;) text[at] = *t;
+      const std::string what = std::string(b.what) + ", type " + *t;
+      const Outcome o = RunTasmBoth(text, what.c_str());
+      if (*b.error) {
+        EXPECT_NE(o.error.find(b.error), std::string::npos) << what << ": " << o.error;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tailrun::test
