@@ -6,6 +6,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "exec/decoded_args.h"
 #include "exec/executor.h"
 #include "exec/frames.h"
 #include "exec/loop_counter.h"
@@ -13,6 +14,8 @@
 #include "expr/decoded_expr.h"
 #include "expr/decoded_records.h"
 #include "expr/evaluator.h"
+#include "objects/object_model.h"
+#include "platform/platform.h"
 #include "runtime/fuzzing.h"
 #include "runtime/numeric.h"
 #include "runtime/reset_registry.h"
@@ -64,6 +67,7 @@ enum DKind : uint8_t {
   DResult,
   DEndSub,       // end_sub and exit_sub: the activation ends
   DExitSub,
+  DObject,             // object statement whose writer row is known (in `row`)
   DFieldStore,         // numeric field of a record = expression
   DElementFieldStore,  // numeric field of a record-array element (pure subscripts) = expression
 };
@@ -114,12 +118,14 @@ struct DStmt {
   uint32_t subOff[2] = {0, 0};       // DLetElementVars: the subscripts' pool offsets, numbers and types
   int16_t subNumber[2] = {0, 0};
   uint8_t subType[2] = {0, 0};
+  const SelectorRow* row = nullptr;  // DObject
   int16_t field = 0;             // DFieldStore, DElementFieldStore: the field number
   FieldPlace* place = nullptr;   // and its offset, once found
   Link link[2];
 };
 
 constexpr uint32_t kDirectSize = 4096;
+constexpr uint32_t kArgDirectSize = 1024;
 
 struct Cache {
   uint32_t generation = UINT32_MAX;
@@ -130,6 +136,12 @@ struct Cache {
     uint32_t pos = UINT32_MAX;
     DStmt* node = nullptr;
   } direct[kDirectSize];
+  // Selector arguments, by position.
+  std::unordered_map<uint32_t, const XExpr*> argsByPosition;
+  struct ArgEntry {
+    uint32_t pos = UINT32_MAX;
+    const XExpr* expr = nullptr;
+  } args[kArgDirectSize];
 
   void Reset(uint32_t gen) {
     generation = gen;
@@ -137,6 +149,8 @@ struct Cache {
     appends.clear();
     std::unordered_map<uint32_t, DStmt*>().swap(byPosition);
     for (Entry& e : direct) e = Entry{};
+    std::unordered_map<uint32_t, const XExpr*>().swap(argsByPosition);
+    for (ArgEntry& e : args) e = ArgEntry{};
     ResetDecodedExpressions();
   }
 };
@@ -323,6 +337,14 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
       for (int i = 0; vars && i < count; ++i) vars = IsScalarSubscript(*s.subs[i], s.subOff[i], s.subNumber[i], s.subType[i]);
       if (vars) s.kind = DLetElementVars;
     }
+  } else if (op == 8) {  // object: type, number, selector, the row's own operands
+    if (!room(o, 4)) return;
+    s.type = d[o];
+    std::memcpy(&s.number, d + o + 1, 2);
+    s.count = d[o + 3];
+    // Types without a family and selectors without a row stay with the
+    // handler (its error, or nothing).
+    if ((s.row = WriterRow(s.type, s.count))) s.kind = DObject;
   } else if (op == 37 || op == 38) {  // record, record_element
     DecodeFieldStore(s, op == 38);
   } else if (op == 11) {  // end_sub
@@ -593,6 +615,36 @@ void SetResult0(const XExpr& x) {
 
 }  // namespace
 
+int gDecodedArgumentScopes = 0;
+
+namespace {
+// The argument at pos decoded (at its first evaluation), into its entry.
+[[gnu::noinline]] const XExpr* FindArgument(Cache::ArgEntry& e, uint32_t pos) {
+  const XExpr*& x = gCache.argsByPosition[pos];
+  if (!x) x = DecodeExpression(pos);
+  e.pos = pos;
+  e.expr = x;
+  return x;
+}
+}  // namespace
+
+bool RunDecodedArgument(double& v) {
+  CodeStream& cs = rt.code;
+  Cache& c = gCache;
+  if (c.generation != cs.generation) return false;
+  const uint32_t pos = cs.pos;
+  Cache::ArgEntry& e = c.args[pos & (kArgDirectSize - 1)];
+  const XExpr& x = e.pos == pos ? *e.expr : *FindArgument(e, pos);
+  if (x.tree && x.depth >= 1) {
+    if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+    v = RunPure(x);
+    cs.pos = x.end;
+    return true;
+  }
+  v = RunNumber(x);
+  return true;
+}
+
 bool DecodedPathEnabled() {
   if (gDecodeMode < 0) {
     const char* v = std::getenv("TAILRUN_DECODE");
@@ -732,6 +784,10 @@ inline void RunFrom(DStmt* s) {
       }
       case DGoto:
         cs.pos = s->target;
+        break;
+      case DObject:
+        cs.pos = s->operands + 4;
+        RunWriterRow(*s->row, s->type, s->number, s->count);
         break;
       case DFieldStore:
         StoreField(*s, s->number, true);

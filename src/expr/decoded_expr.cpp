@@ -11,6 +11,7 @@
 #include "expr/decoded_records.h"
 #include "expr/evaluator.h"
 #include "expr/operators.h"
+#include "objects/object_model.h"
 #include "platform/platform.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
@@ -212,6 +213,31 @@ XExpr* Decode(uint32_t pos, int nesting) {
         ++n;
         break;
       }
+      case TokObjectProperty: {
+        // The object's type and number and the selector; the reader row
+        // reads its own operands. Where they are none or one pure
+        // expression, the decoded code goes on after them.
+        if (pure || size - p < 4 || n >= kNumStackSize) { hand = true; break; }
+        XInstr& i = emit(XProp, at);
+        i.a = d[p];
+        i.number = Read16(d + p + 1);
+        i.b = d[p + 3];
+        const SelectorRow* row = ReaderRow(i.a, i.b);
+        i.row = row;
+        uint32_t q = p + 4;
+        bool known = row && row->layout && (std::strcmp(row->layout, "") == 0 || std::strcmp(row->layout, "E") == 0);
+        if (known && row->layout[0] == 'E') {
+          const XExpr* arg = nesting < kMaxNesting ? Decode(q, nesting + 1) : nullptr;
+          if (arg) q = arg->end;
+          else known = false;
+        }
+        if (!known) goto done;
+        x.code.back().argsDecoded = 1;
+        x.code.back().next = q;
+        p = q;
+        ++n;
+        break;
+      }
       case TokCallFunction: {
         if (pure || size - p < 6) { hand = true; break; }
         XInstr& i = emit(XCall, at);
@@ -283,10 +309,11 @@ done:
   x.pure = true;
   bool tree = x.depth >= 1;
   for (const XInstr& i : x.code) {
-    if (i.code == XHand || i.code == XCall) x.pure = false;
+    if (i.code == XHand || i.code == XCall || i.code == XProp) x.pure = false;
     // A call in a tree gives a number and returns to the byte after its
     // arguments, which needs no check.
-    if (i.code == XHand || (i.code == XCall && (!i.argsDecoded || i.markAfter || i.a == 0 || i.a == 9)))
+    if (i.code == XHand || i.code == XProp ||
+        (i.code == XCall && (!i.argsDecoded || i.markAfter || i.a == 0 || i.a == 9)))
       tree = false;
   }
   if (x.pure || tree) {
@@ -956,6 +983,22 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
         return n > 0 ? 0 : 1;
       case XHand:
         goto hand;
+      case XProp: {
+        // The reader as the token loop calls it, on an evaluation of its
+        // own: a number joins the pending ones, a text goes on in the full
+        // loop, nothing pushed leaves the pending numbers as they are.
+        cs.pos = ip->at + 5;
+        Eval e;
+        if (ip->row) RunReaderRow(*static_cast<const SelectorRow*>(ip->row), ip->a, ip->number, ip->b, e);
+        else PropertyReader(ip->a, ip->number, ip->b, e);
+        if (e.nstr > 0) return ContinueWithText(num, n, e.Str(0), numOut, strOut);
+        if (e.nnum > 0) num[n++] = e.num[0];
+        if (e.nnum == 0 || !ip->argsDecoded || cs.pos != ip->next) {
+          handAt = cs.pos;
+          goto handAtPos;
+        }
+        continue;
+      }
       case XCall: {
         if (ip->argsDecoded) {
           ip->call->fn(ip->call);

@@ -39,6 +39,7 @@ enum XCode : uint8_t {
   // or 32-bit scalar, applied to the number below it.
   XAddK, XSubK, XMulK, XAddVD, XSubVD, XMulVD, XAddVI, XSubVI, XMulVI,
   XField,  // numeric field of a record or of a record-array element (its node in `call`)
+  XProp,   // property read of object a, number `number`, selector b (argsDecoded: `next` is known)
 };
 
 struct XExpr;
@@ -104,6 +105,7 @@ struct XInstr {
   uint32_t off = 0;         // variables: the byte offset in their pool
   const TNode* call = nullptr;  // XCall with decoded arguments: the call's node (CallNode); XField: its node
   mutable void* body = nullptr;  // XCall read by the byte path: the body's first record, once entered
+  const void* row = nullptr;     // XProp: the reader row (a SelectorRow; null: PropertyReader finds it)
 };
 
 struct XExpr {

@@ -584,5 +584,52 @@ TEST(Decoded, EveryNumericTypeInsideTrees) {
   }
 }
 
+// Object statements and property reads on the decoded path: the selector's
+// numeric arguments run on the decoded form, the reads join the decoded
+// expression around them; values, errors and positions as on the byte path.
+TEST(Decoded, ObjectStatementsAndReads) {
+  const std::string head = R"(.main
+dim 0 1 74 0
+dim 0 1 47 0
+dim 0 1 3 0
+dim 0 1 7 0
+dim 0 1 7 1
+for 1 3 0 (0) (9) (1) fill_done
+fill:
+  object 74 0 AddItems {""}
+  object 47 0 WriteNum 0 4
+next fill
+fill_done:
+)";
+  struct Case {
+    const char* what;
+    const char* body;
+    const char* error;  // a part of the message, or empty
+  } cases[] = {
+      {"items and numbers set and read in a loop",
+       "for 1 3 0 (1) (30) (1) done\nl:\nobject 74 0 Item (v3.0 mod 10) (\"w\" + [fn number_to_text (v3.0)])\n"
+       "let 7 0 (v7.0 + [fn length [prop 74 0 Item ((v3.0 * 3) mod 10)]])\n"
+       "object 47 0 Position ((v3.0 mod 10) * 4)\nobject 47 0 WriteNum (v3.0 * 7) 4\n"
+       "object 47 0 Position (((v3.0 * 3) mod 10) * 4)\nlet 7 1 (v7.1 * 2 + [prop 47 0 ReadNum 4] - 1)\n"
+       "next l\ndone:\nlet 7 0 (v7.0 + [prop 74 0 ItemCount] * 100 + [prop 47 0 Size] * 1000 + [prop 47 0 Position])\n",
+       ""},
+      {"a read inside a condition", "if ([prop 74 0 ItemCount] = 10) skip\nlet 7 0 (5)\nskip:\nlet 7 1 (1)\n", ""},
+      {"a rounded argument", "object 47 0 Position (2.5)\nlet 7 0 ([prop 47 0 Position])\n", ""},
+      {"an item beyond the list", "object 74 0 Item (v3.0 + 20) (\"x\")\n", "ndex"},
+      {"a read beyond the list", "let 7 0 (1 + [fn length [prop 74 0 Item (40 + v7.1)]])\n", "ndex"},
+      {"a zero divisor in an argument", "object 47 0 Position (1 / v7.1)\n", "zero"},
+      {"an object not declared", "object 74 3 Item (0) (\"x\")\n", "does not exist"},
+      {"a read of an object not declared", "let 7 0 ([prop 47 2 Size] + 1)\n", "does not exist"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunTasmBoth(head + c.body, c.what);
+    if (*c.error) {
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << c.what << ": " << o.error;
+    } else {
+      EXPECT_EQ(o.error, "") << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tailrun::test
