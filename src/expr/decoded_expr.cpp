@@ -77,6 +77,15 @@ XExpr* Decode(uint32_t pos, int nesting) {
     i.at = at;
     return i;
   };
+  // Decodes `count` pure subscripts from q on (q moves past them); false
+  // when one is not pure.
+  auto subscripts = [&](uint32_t& q, int count, const XExpr** subs) -> bool {
+    for (int s = 0; s < count; ++s) {
+      if (!(subs[s] = Decode(q, nesting + 1))) return false;
+      q = subs[s]->end;
+    }
+    return true;
+  };
   // Replaces the last instruction (a constant or a scalar) and the operator
   // that follows it by one fused instruction.
   auto fuse = [&](uint8_t op) -> bool {
@@ -168,12 +177,7 @@ XExpr* Decode(uint32_t pos, int nesting) {
         if (count > kMaxDims) { hand = true; break; }
         ++q;
         const XExpr* subs[kMaxDims];
-        for (int s = 0; s < count && !hand; ++s) {
-          subs[s] = Decode(q, nesting + 1);
-          if (subs[s]) q = subs[s]->end;
-          else hand = true;
-        }
-        if (hand) break;
+        if (!subscripts(q, count, subs)) { hand = true; break; }
         XInstr& i = emit(XElem, at);
         i.a = type;
         i.b = static_cast<uint8_t>(count);
@@ -202,12 +206,10 @@ XExpr* Decode(uint32_t pos, int nesting) {
         if (count > kMaxDims) { hand = true; break; }
         ++q;
         const XExpr* subs[kMaxDims];
-        for (int s = 0; s < count && !hand; ++s) {
-          subs[s] = Decode(q, nesting + 1);
-          if (subs[s]) q = subs[s]->end;
-          else hand = true;
+        if (!subscripts(q, count, subs) || q > size || size - q < 3 || d[q] < kByte || d[q] > kDouble) {
+          hand = true;
+          break;
         }
-        if (hand || q > size || size - q < 3 || d[q] < kByte || d[q] > kDouble) { hand = true; break; }
         emit(XField, at).call = NewFieldNode(d[q], Read16(d + p), Read16(d + q + 1), subs, count);
         p = q + 3;
         ++n;

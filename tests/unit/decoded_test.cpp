@@ -83,6 +83,25 @@ Outcome RunTasmBoth(const std::string& text, const char* what) {
   return Compare(RunTasmOn(true, text), RunTasmOn(false, text), what);
 }
 
+// Programs of one head and a body each, run on both paths: a case with an
+// error must stop with a message that holds it, any other must end normally.
+struct ProgramCase {
+  const char* what;
+  const char* body;
+  const char* error;  // a part of the message, or empty
+};
+template <size_t N>
+void RunCases(const std::string& head, const ProgramCase (&cases)[N]) {
+  for (const ProgramCase& c : cases) {
+    const Outcome o = RunTasmBoth(head + c.body, c.what);
+    if (*c.error) {
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << c.what << ": " << o.error;
+    } else {
+      EXPECT_EQ(o.error, "") << c.what;
+    }
+  }
+}
+
 double Dbl(const Outcome& o, int number) {
   double v;
   std::memcpy(&v, o.doubles.data() + number * 8, 8);
@@ -435,11 +454,7 @@ let 0 0 ("start")
 let 0 1 ("-x-")
 let_element 0 0 1 (2) ("elem")
 )";
-  struct Case {
-    const char* what;
-    const char* body;
-    const char* error;  // a part of the message, or empty
-  } cases[] = {
+  const ProgramCase cases[] = {
       {"literal, scalar and element in a loop",
        "for 1 3 0 (1) (50) (1) done\nl:\nlet 0 0 (v0.0 + \"ab\" + v0.1 + a0.0[v3.0 mod 4] + \";\")\nnext l\ndone:\n", ""},
       {"an element beyond the list grows it", "let 0 0 (v0.0 + a0.0[9])\n", ""},
@@ -451,7 +466,7 @@ let_element 0 0 1 (2) ("elem")
       {"a zero divisor after the first piece", "let 0 0 (v0.0 + \"a\" + a0.0[v3.0 mod v3.1])\n", "zero"},
       {"a negative element after the first piece", "let 0 0 (v0.0 + \"a\" + a0.0[-5])\n", "index"},
   };
-  for (const Case& c : cases) {
+  for (const ProgramCase& c : cases) {
     Outcome o = RunTasmBoth(head + c.body, c.what);
     if (*c.error) {
       EXPECT_NE(o.error.find(c.error), std::string::npos) << c.what << ": " << o.error;
@@ -494,11 +509,7 @@ dim 0 1 3 0
 dim 0 1 7 0
 dim 0 1 7 1
 )";
-  struct Case {
-    const char* what;
-    const char* body;
-    const char* error;  // a part of the message, or empty
-  } cases[] = {
+  const ProgramCase cases[] = {
       {"every field type of every element, in a loop",
        "for 1 3 0 (0) (4) (1) done\nl:\n"
        "record_element 63 0 1 (v3.0) 1 0 (v3.0 * 100 + 7)\n"
@@ -537,11 +548,7 @@ dim 0 1 7 1
       {"a single too large", "record_element 63 0 1 (0) 6 5 (1e300)\n", "verflow"},
       {"a zero divisor in the subscript", "let 7 0 ([rafield 0 1 (1 / v7.1) 7 6])\n", "zero"},
   };
-  for (const Case& c : cases) {
-    const Outcome o = RunTasmBoth(head + c.body, c.what);
-    if (*c.error) EXPECT_NE(o.error.find(c.error), std::string::npos) << c.what << ": " << o.error;
-    else EXPECT_EQ(o.error, "") << c.what;
-  }
+  RunCases(head, cases);
 }
 
 // Scalars of every numeric type inside double arithmetic, as either
@@ -601,11 +608,7 @@ fill:
 next fill
 fill_done:
 )";
-  struct Case {
-    const char* what;
-    const char* body;
-    const char* error;  // a part of the message, or empty
-  } cases[] = {
+  const ProgramCase cases[] = {
       {"items and numbers set and read in a loop",
        "for 1 3 0 (1) (30) (1) done\nl:\nobject 74 0 Item (v3.0 mod 10) (\"w\" + [fn number_to_text (v3.0)])\n"
        "let 7 0 (v7.0 + [fn length [prop 74 0 Item ((v3.0 * 3) mod 10)]])\n"
@@ -621,14 +624,7 @@ fill_done:
       {"an object not declared", "object 74 3 Item (0) (\"x\")\n", "does not exist"},
       {"a read of an object not declared", "let 7 0 ([prop 47 2 Size] + 1)\n", "does not exist"},
   };
-  for (const Case& c : cases) {
-    const Outcome o = RunTasmBoth(head + c.body, c.what);
-    if (*c.error) {
-      EXPECT_NE(o.error.find(c.error), std::string::npos) << c.what << ": " << o.error;
-    } else {
-      EXPECT_EQ(o.error, "") << c.what;
-    }
-  }
+  RunCases(head, cases);
 }
 
 }  // namespace
