@@ -1,15 +1,13 @@
 // The numeric arguments that an object selector's handler reads from the
 // code stream, evaluated on the decoded form while the decoded path runs.
-// The handler reads them as it always does (EvalNumber at the argument's
-// position); the expression at that position, decoded at its first
-// evaluation, gives the value, the errors and the position after it.
+// The handler reads them as it always does (ArgNumber and its roundings at
+// the argument's position); the expression at that position, decoded at its
+// first evaluation, gives the value, the errors and the position after it.
 #pragma once
-
-#include "exec/decoded_exec.h"
 
 namespace tailrun {
 
-// Selector handlers running on the decoded path (EvalNumber asks for the
+// Selector handlers running on the decoded path (ArgNumber asks for the
 // decoded form while there is one).
 extern int gDecodedArgumentScopes;
 
@@ -18,20 +16,14 @@ extern int gDecodedArgumentScopes;
 // running image.
 bool RunDecodedArgument(double& v);
 
-// Held around a selector handler's run.
+// Held by the decoded object statements and reads around the row handler's
+// run.
 class DecodedArgumentScope {
  public:
-  DecodedArgumentScope() : on_(DecodedPathEnabled()) {
-    if (on_) ++gDecodedArgumentScopes;
-  }
-  ~DecodedArgumentScope() {
-    if (on_) --gDecodedArgumentScopes;
-  }
+  DecodedArgumentScope() { ++gDecodedArgumentScopes; }
+  ~DecodedArgumentScope() { --gDecodedArgumentScopes; }
   DecodedArgumentScope(const DecodedArgumentScope&) = delete;
   DecodedArgumentScope& operator=(const DecodedArgumentScope&) = delete;
-
- private:
-  bool on_;
 };
 
 }  // namespace tailrun

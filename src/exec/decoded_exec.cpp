@@ -785,10 +785,12 @@ inline void RunFrom(DStmt* s) {
       case DGoto:
         cs.pos = s->target;
         break;
-      case DObject:
+      case DObject: {
         cs.pos = s->operands + 4;
+        const DecodedArgumentScope decodedArguments;
         RunWriterRow(*s->row, s->type, s->number, s->count);
         break;
+      }
       case DFieldStore:
         StoreField(*s, s->number, true);
         break;

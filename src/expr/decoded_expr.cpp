@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 
+#include "exec/decoded_args.h"
 #include "exec/decoded_call.h"
 #include "exec/decoded_exec.h"
 #include "exec/frames.h"
@@ -991,8 +992,11 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
         // loop, nothing pushed leaves the pending numbers as they are.
         cs.pos = ip->at + 5;
         Eval e;
-        if (ip->row) RunReaderRow(*static_cast<const SelectorRow*>(ip->row), ip->a, ip->number, ip->b, e);
-        else PropertyReader(ip->a, ip->number, ip->b, e);
+        {
+          const DecodedArgumentScope decodedArguments;
+          if (ip->row) RunReaderRow(*static_cast<const SelectorRow*>(ip->row), ip->a, ip->number, ip->b, e);
+          else PropertyReader(ip->a, ip->number, ip->b, e);
+        }
         if (e.nstr > 0) return ContinueWithText(num, n, e.Str(0), numOut, strOut);
         if (e.nnum > 0) num[n++] = e.num[0];
         if (e.nnum == 0 || !ip->argsDecoded || cs.pos != ip->next) {

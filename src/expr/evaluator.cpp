@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "exec/decoded_args.h"
 #include "exec/executor.h"
 #include "exec/frames.h"
 #include "expr/conversions.h"
@@ -564,7 +563,6 @@ uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
 
 double EvalNumber() {
   double n;
-  if (gDecodedArgumentScopes > 0 && RunDecodedArgument(n)) return n;
   Evaluate(n, nullptr);
   return n;
 }

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "exec/decoded_args.h"
 #include "expr/evaluator.h"
 #include "objects/item_list.h"
 #include "runtime/errors.h"
@@ -308,18 +307,19 @@ void PropertyWriter(uint8_t type, int32_t index, uint8_t selector) {
     if (TypeInfo(type).mnemonic) RaiseTypeUnavailable(type);
     return;
   }
-  if (const SelectorRow* row = d->writers[selector]) RunWriterRow(*row, type, index, selector);
+  if (const SelectorRow* row = d->writers[selector]) {
+    CheckIndex(type, index);
+    row->write(SelectorCall{type, index, selector, row});
+  }
 }
 
 void RunWriterRow(const SelectorRow& row, uint8_t type, int32_t index, uint8_t selector) {
   CheckIndex(type, index);
-  const DecodedArgumentScope decodedArguments;
   row.write(SelectorCall{type, index, selector, &row});
 }
 
 void RunReaderRow(const SelectorRow& row, uint8_t type, int32_t index, uint8_t selector, Eval& e) {
   CheckIndex(type, index);
-  const DecodedArgumentScope decodedArguments;
   row.read(SelectorCall{type, index, selector, &row}, e);
 }
 
@@ -329,7 +329,10 @@ void PropertyReader(uint8_t type, int32_t index, uint8_t selector, Eval& e) {
     if (TypeInfo(type).mnemonic) RaiseTypeUnavailable(type);
     return;
   }
-  if (const SelectorRow* row = d->readers[selector]) RunReaderRow(*row, type, index, selector, e);
+  if (const SelectorRow* row = d->readers[selector]) {
+    CheckIndex(type, index);
+    row->read(SelectorCall{type, index, selector, row}, e);
+  }
 }
 
 int32_t ObjectEventHandler(uint8_t type, const TComponent& sender, EventKind event, int32_t& index) {
