@@ -6,12 +6,16 @@
 #include <deque>
 #include <unordered_map>
 
+#include "exec/decoded_args.h"
 #include "exec/executor.h"
 #include "exec/frames.h"
 #include "exec/loop_counter.h"
 #include "exec/statement_hook.h"
 #include "expr/decoded_expr.h"
+#include "expr/decoded_records.h"
 #include "expr/evaluator.h"
+#include "objects/object_model.h"
+#include "platform/platform.h"
 #include "runtime/fuzzing.h"
 #include "runtime/numeric.h"
 #include "runtime/reset_registry.h"
@@ -54,7 +58,7 @@ enum DKind : uint8_t {
   DLetDoublePure,
   DLetInt32Pure, // a 32-bit integer (codes 3 and 5) = expression with a tree
   DLetElement,   // numeric element = expression
-  DLetElementVars,  // the same with one or two lone 32-bit scalar subscripts (array in the table)
+  DLetElementVars,  // the same with one or two lone integer scalar subscripts (array in the table)
   DLetTextAppend,   // text scalar = the same scalar + pieces: appended in place
   DIf,
   DIfPure,       // if on an expression with a tree whose jump operand is known
@@ -63,6 +67,9 @@ enum DKind : uint8_t {
   DResult,
   DEndSub,       // end_sub and exit_sub: the activation ends
   DExitSub,
+  DObject,             // object statement whose writer row is known (in `row`)
+  DFieldStore,         // numeric field of a record = expression
+  DElementFieldStore,  // numeric field of a record-array element (pure subscripts) = expression
 };
 
 struct DStmt;
@@ -108,12 +115,17 @@ struct DStmt {
   const TextAppend* append = nullptr;  // DLetTextAppend
   const XExpr* subs[kMaxDims] = {};
   const void* descriptor = nullptr;  // DLetElement: the array's descriptor (number in the table)
-  uint32_t subOff[2] = {0, 0};       // DLetElementVars: the subscripts' pool offsets and numbers
+  uint32_t subOff[2] = {0, 0};       // DLetElementVars: the subscripts' pool offsets, numbers and types
   int16_t subNumber[2] = {0, 0};
+  uint8_t subType[2] = {0, 0};
+  const SelectorRow* row = nullptr;  // DObject
+  int16_t field = 0;             // DFieldStore, DElementFieldStore: the field number
+  FieldPlace* place = nullptr;   // and its offset, once found
   Link link[2];
 };
 
 constexpr uint32_t kDirectSize = 4096;
+constexpr uint32_t kArgDirectSize = 1024;
 
 struct Cache {
   uint32_t generation = UINT32_MAX;
@@ -124,6 +136,12 @@ struct Cache {
     uint32_t pos = UINT32_MAX;
     DStmt* node = nullptr;
   } direct[kDirectSize];
+  // Selector arguments, by position.
+  std::unordered_map<uint32_t, const XExpr*> argsByPosition;
+  struct ArgEntry {
+    uint32_t pos = UINT32_MAX;
+    const XExpr* expr = nullptr;
+  } args[kArgDirectSize];
 
   void Reset(uint32_t gen) {
     generation = gen;
@@ -131,6 +149,8 @@ struct Cache {
     appends.clear();
     std::unordered_map<uint32_t, DStmt*>().swap(byPosition);
     for (Entry& e : direct) e = Entry{};
+    std::unordered_map<uint32_t, const XExpr*>().swap(argsByPosition);
+    for (ArgEntry& e : args) e = ArgEntry{};
     ResetDecodedExpressions();
   }
 };
@@ -225,6 +245,39 @@ const TextAppend* DecodeTextAppend(uint32_t q, int16_t target) {
   return &gCache.appends.emplace_back(a);
 }
 
+// A numeric field assignment (record or record_element, form 63): the
+// record number, for an element its pure subscripts, the field type and
+// number, the expression. Anything else stays with the handler.
+void DecodeFieldStore(DStmt& s, bool element) {
+  constexpr uint8_t kFieldAssignment = 63;
+  const CodeStream& cs = rt.code;
+  const uint8_t* d = cs.data;
+  const auto room = [&](uint32_t at, uint32_t n) { return at <= cs.size && cs.size - at >= n; };
+  const uint32_t o = s.operands;
+  if (!room(o, 3) || d[o] != kFieldAssignment) return;
+  uint32_t q = o + 3;
+  int count = 0;
+  if (element) {
+    if (!room(q, 1)) return;
+    count = d[q] == 0 ? 1 : d[q];
+    if (count > kMaxDims) return;
+    ++q;
+    for (int i = 0; i < count; ++i) {
+      s.subs[i] = DecodePure(q, 1);
+      if (!s.subs[i]) return;
+      q = s.subs[i]->end;
+    }
+  }
+  if (!room(q, 3) || d[q] < kByte || d[q] > kDouble) return;
+  std::memcpy(&s.number, d + o + 1, 2);
+  s.type = d[q];
+  std::memcpy(&s.field, d + q + 1, 2);
+  s.count = static_cast<uint8_t>(count);
+  s.place = NewFieldPlace();
+  s.expr = DecodeExpression(q + 3);
+  s.kind = element ? DElementFieldStore : DFieldStore;
+}
+
 // Decodes the statement at pos.
 void DecodeStatement(DStmt& s, uint32_t pos) {
   const CodeStream& cs = rt.code;
@@ -281,9 +334,19 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     s.kind = DLetElement;
     if (s.descriptor && count <= 2) {
       bool vars = true;
-      for (int i = 0; vars && i < count; ++i) vars = IsScalarSubscript(*s.subs[i], s.subOff[i], s.subNumber[i]);
+      for (int i = 0; vars && i < count; ++i) vars = IsScalarSubscript(*s.subs[i], s.subOff[i], s.subNumber[i], s.subType[i]);
       if (vars) s.kind = DLetElementVars;
     }
+  } else if (op == 8) {  // object: type, number, selector, the row's own operands
+    if (!room(o, 4)) return;
+    s.type = d[o];
+    std::memcpy(&s.number, d + o + 1, 2);
+    s.count = d[o + 3];
+    // Types without a family and selectors without a row stay with the
+    // handler (its error, or nothing).
+    if ((s.row = WriterRow(s.type, s.count))) s.kind = DObject;
+  } else if (op == 37 || op == 38) {  // record, record_element
+    DecodeFieldStore(s, op == 38);
   } else if (op == 11) {  // end_sub
     s.kind = DEndSub;
   } else if (op == 14) {  // result
@@ -396,7 +459,7 @@ DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* co
     double v;
     if constexpr (Kind == DLetElementVars) {
       const int64_t at = ScalarSubscriptOffset(let->descriptor, let->type, let->number, let->count, let->subOff,
-                                               let->subNumber);
+                                               let->subNumber, let->subType);
       v = RunPure(*let->expr);
       rt.storage.StoreNumElement(let->type, at, v);
     } else if constexpr (Kind == DLetInt32Pure) {
@@ -491,6 +554,34 @@ bool RunTextAppend(const DStmt& s) {
   return true;
 }
 
+// Runs a numeric field assignment to the record at list entry `entry` as
+// the handler does: the offset found and checked before the value, the
+// record looked up and checked again after it (the expression may declare
+// records and move the list). A scalar record rounds its signed 16-bit
+// fields.
+inline void StoreField(const DStmt& s, int64_t entry, bool scalar) {
+  Records& rs = rt.records;
+  const int64_t w = kWidth[s.type];
+  RecordVar& before = rs.At(entry);
+  const int64_t off = FieldOffsetAt(*s.place, entry, before, s.field);
+  FieldBytes(before, off, w);
+  const XExpr& x = *s.expr;
+  double v;
+  if (x.tree && x.depth >= 1) {
+    v = RunPure(x);
+    rt.code.pos = x.end;
+  } else {
+    v = RunNumber(x);
+  }
+  uint8_t* p = FieldBytes(rs.At(entry), off, w);
+  if (s.type == kInt16 && scalar) {
+    const uint16_t h = static_cast<uint16_t>(Round32(v));
+    std::memcpy(p, &h, 2);
+  } else {
+    Storage::StoreNumber(p, s.type, v);
+  }
+}
+
 // The result statement's general case, apart so that the statement loop's
 // frame holds no text.
 [[gnu::noinline]] void SetResult0InFull(const XExpr& x) {
@@ -523,6 +614,36 @@ void SetResult0(const XExpr& x) {
 }
 
 }  // namespace
+
+int gDecodedArgumentScopes = 0;
+
+namespace {
+// The argument at pos decoded (at its first evaluation), into its entry.
+[[gnu::noinline]] const XExpr* FindArgument(Cache::ArgEntry& e, uint32_t pos) {
+  const XExpr*& x = gCache.argsByPosition[pos];
+  if (!x) x = DecodeExpression(pos);
+  e.pos = pos;
+  e.expr = x;
+  return x;
+}
+}  // namespace
+
+bool RunDecodedArgument(double& v) {
+  CodeStream& cs = rt.code;
+  Cache& c = gCache;
+  if (c.generation != cs.generation) return false;
+  const uint32_t pos = cs.pos;
+  Cache::ArgEntry& e = c.args[pos & (kArgDirectSize - 1)];
+  const XExpr& x = e.pos == pos ? *e.expr : *FindArgument(e, pos);
+  if (x.tree && x.depth >= 1) {
+    if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+    v = RunPure(x);
+    cs.pos = x.end;
+    return true;
+  }
+  v = RunNumber(x);
+  return true;
+}
 
 bool DecodedPathEnabled() {
   if (gDecodeMode < 0) {
@@ -639,7 +760,8 @@ inline void RunFrom(DStmt* s) {
         break;
       }
       case DLetElementVars: {
-        const int64_t at = ScalarSubscriptOffset(s->descriptor, s->type, s->number, s->count, s->subOff, s->subNumber);
+        const int64_t at =
+            ScalarSubscriptOffset(s->descriptor, s->type, s->number, s->count, s->subOff, s->subNumber, s->subType);
         double v;
         if (s->expr->pure) {
           v = RunPure(*s->expr);
@@ -663,6 +785,23 @@ inline void RunFrom(DStmt* s) {
       case DGoto:
         cs.pos = s->target;
         break;
+      case DObject: {
+        cs.pos = s->operands + 4;
+        const DecodedArgumentScope decodedArguments;
+        RunWriterRow(*s->row, s->type, s->number, s->count);
+        break;
+      }
+      case DFieldStore:
+        StoreField(*s, s->number, true);
+        break;
+      case DElementFieldStore: {
+        double subs[kMaxDims];
+        for (int i = 0; i < s->count; ++i) subs[i] = RunPure(*s->subs[i]);
+        const Records& rs = rt.records;
+        StoreField(*s, s->count == 1 ? rs.ElementTruncated(s->number, subs, 1).entry
+                                     : rs.ElementTruncated(s->number, subs, s->count).entry, false);
+        break;
+      }
       case DNext: {
         uint32_t to;
         if (NextStep(*s, to)) {

@@ -57,6 +57,7 @@ void ReadFieldList(int64_t entry, int32_t copies) {
   const bool inArray = copies >= 0;
   {
     RecordVar& r = rt.records.At(entry);
+    ++rt.records.layoutEpoch;
     r.bytes.Rewind();
     r.fieldSizes.Rewind();
     r.arrayNumbers.Rewind();
@@ -92,6 +93,7 @@ void ReadFieldList(int64_t entry, int32_t copies) {
     }
     RecordVar& r = rt.records.At(entry);
     r.fieldSizes.Write(size);
+    ++rt.records.layoutEpoch;
     r.arrayNumbers.Write(array);
     if (inArray) r.arrayShares.Write(share);
     byteSize += size;

@@ -5,11 +5,14 @@
 #include <cstring>
 #include <deque>
 
+#include "exec/decoded_args.h"
 #include "exec/decoded_call.h"
 #include "exec/decoded_exec.h"
 #include "exec/frames.h"
+#include "expr/decoded_records.h"
 #include "expr/evaluator.h"
 #include "expr/operators.h"
+#include "objects/object_model.h"
 #include "platform/platform.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
@@ -48,6 +51,9 @@ const TNode* BuildTree(const XExpr& x);
 // The node of a call with decoded arguments (i's result type, count,
 // address and next position set).
 const TNode* NewCallNode(const XInstr& i, const XExpr* const* args);
+// The node of a numeric field read: of record `number`, or of an element of
+// record array `number` when there are subscripts.
+const TNode* NewFieldNode(uint8_t type, int16_t number, int16_t field, const XExpr* const* subs, int count);
 
 // Decodes from pos. A pure decoding (nesting > 0) fails at the first token
 // that would hand over or call; the others record the hand-over.
@@ -71,6 +77,15 @@ XExpr* Decode(uint32_t pos, int nesting) {
     i.code = code;
     i.at = at;
     return i;
+  };
+  // Decodes `count` pure subscripts from q on (q moves past them); false
+  // when one is not pure.
+  auto subscripts = [&](uint32_t& q, int count, const XExpr** subs) -> bool {
+    for (int s = 0; s < count; ++s) {
+      if (!(subs[s] = Decode(q, nesting + 1))) return false;
+      q = subs[s]->end;
+    }
+    return true;
   };
   // Replaces the last instruction (a constant or a scalar) and the operator
   // that follows it by one fused instruction.
@@ -163,18 +178,65 @@ XExpr* Decode(uint32_t pos, int nesting) {
         if (count > kMaxDims) { hand = true; break; }
         ++q;
         const XExpr* subs[kMaxDims];
-        for (int s = 0; s < count && !hand; ++s) {
-          subs[s] = Decode(q, nesting + 1);
-          if (subs[s]) q = subs[s]->end;
-          else hand = true;
-        }
-        if (hand) break;
+        if (!subscripts(q, count, subs)) { hand = true; break; }
         XInstr& i = emit(XElem, at);
         i.a = type;
         i.b = static_cast<uint8_t>(count);
         i.number = Read16(d + p + 1);
         i.first = static_cast<uint32_t>(x.subs.size());
         for (int s = 0; s < count; ++s) x.subs.push_back(subs[s]);
+        p = q;
+        ++n;
+        break;
+      }
+      case TokRecordField: {
+        // The record number, the form (1: a field), the field type and number.
+        if (size - p < 6 || n >= kNumStackSize || d[p + 2] != 1) { hand = true; break; }
+        const uint8_t type = d[p + 3];
+        if (type < kByte || type > kDouble) { hand = true; break; }
+        emit(XField, at).call = NewFieldNode(type, Read16(d + p), Read16(d + p + 4), nullptr, 0);
+        p += 6;
+        ++n;
+        break;
+      }
+      case TokRecordArrayField: {
+        // The record array, its subscripts, the field type and number.
+        if (size - p < 3 || n >= kNumStackSize || nesting >= kMaxNesting) { hand = true; break; }
+        uint32_t q = p + 2;
+        const int count = d[q] == 0 ? 1 : d[q];
+        if (count > kMaxDims) { hand = true; break; }
+        ++q;
+        const XExpr* subs[kMaxDims];
+        if (!subscripts(q, count, subs) || q > size || size - q < 3 || d[q] < kByte || d[q] > kDouble) {
+          hand = true;
+          break;
+        }
+        emit(XField, at).call = NewFieldNode(d[q], Read16(d + p), Read16(d + q + 1), subs, count);
+        p = q + 3;
+        ++n;
+        break;
+      }
+      case TokObjectProperty: {
+        // The object's type and number and the selector; the reader row
+        // reads its own operands. Where they are none or one pure
+        // expression, the decoded code goes on after them.
+        if (pure || size - p < 4 || n >= kNumStackSize) { hand = true; break; }
+        XInstr& i = emit(XProp, at);
+        i.a = d[p];
+        i.number = Read16(d + p + 1);
+        i.b = d[p + 3];
+        const SelectorRow* row = ReaderRow(i.a, i.b);
+        i.row = row;
+        uint32_t q = p + 4;
+        bool known = row && row->layout && (std::strcmp(row->layout, "") == 0 || std::strcmp(row->layout, "E") == 0);
+        if (known && row->layout[0] == 'E') {
+          const XExpr* arg = nesting < kMaxNesting ? Decode(q, nesting + 1) : nullptr;
+          if (arg) q = arg->end;
+          else known = false;
+        }
+        if (!known) goto done;
+        x.code.back().argsDecoded = 1;
+        x.code.back().next = q;
         p = q;
         ++n;
         break;
@@ -250,10 +312,11 @@ done:
   x.pure = true;
   bool tree = x.depth >= 1;
   for (const XInstr& i : x.code) {
-    if (i.code == XHand || i.code == XCall) x.pure = false;
+    if (i.code == XHand || i.code == XCall || i.code == XProp) x.pure = false;
     // A call in a tree gives a number and returns to the byte after its
     // arguments, which needs no check.
-    if (i.code == XHand || (i.code == XCall && (!i.argsDecoded || i.markAfter || i.a == 0 || i.a == 9)))
+    if (i.code == XHand || i.code == XProp ||
+        (i.code == XCall && (!i.argsDecoded || i.markAfter || i.a == 0 || i.a == 9)))
       tree = false;
   }
   if (x.pure || tree) {
@@ -311,6 +374,7 @@ inline double Checked(double r, double a, double b) {
   case XVarW: num[n++] = LoadScalar<kWord>(*ip); continue;                   \
   case XVarS: num[n++] = LoadScalar<kSingle>(*ip); continue;                 \
   case XConst: num[n++] = ip->k; continue;                                          \
+  case XField: num[n++] = Unbox(ip->call->fn(ip->call)); continue;                  \
   case XParam:                                                                      \
     if (!LoadParam(ip->a, ip->b, num[n])) HAND;                                              \
     ++n;                                                                            \
@@ -367,9 +431,10 @@ inline double Checked(double r, double a, double b) {
 // kDblK, kI32K (right operands only): a double or 32-bit scalar times a
 // constant, the multiplication checked where the operand is read (as its
 // own node would check it).
-enum OperandMode { kSub, kDbl, kI32, kConst, kPar, kDblK, kI32K };
-constexpr int kModes = 5;       // left operands
-constexpr int kRightModes = 7;  // right operands
+// kI16, kSgl: a 16-bit integer or single scalar, widened where it is read.
+enum OperandMode { kSub, kDbl, kI32, kConst, kPar, kI16, kSgl, kDblK, kI32K };
+constexpr int kModes = 7;       // left operands
+constexpr int kRightModes = 9;  // right operands
 
 // A numeric parameter slot (below 11, checked when decoded) of the running
 // frame. A frame within Frames::room lies inside the buffer; another (or
@@ -405,6 +470,11 @@ template <int M>
     int32_t v;
     std::memcpy(&v, pool.data() + t->off[side], 4);
     return v;
+  } else if constexpr (M == kI16 || M == kSgl) {
+    constexpr uint8_t T = M == kI16 ? kInt16 : kSingle;
+    const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
+    if (t->off[side] + kWidth[T] > pool.size()) Storage::RaiseUndeclared(T, t->number[side]);
+    return Storage::LoadNumber(pool.data() + t->off[side], T);
   } else if constexpr (M == kPar) {
     const double x = ParamSlot(t->number[side]);
     return t->off[side] ? x : RoundedTo32(x);
@@ -494,10 +564,11 @@ TAILRUN_NODE_CALL bool Compare(const TNode* t) {
 // The node functions of one operator for every pair of operand kinds, for
 // the tables below (F: Compare, Bitwise or Binary).
 #define TAILRUN_MODES(F, OP, L)                                                                  \
-  {&F<OP, L, 0>, &F<OP, L, 1>, &F<OP, L, 2>, &F<OP, L, 3>, &F<OP, L, 4>, &F<OP, L, 5>, &F<OP, L, 6>}
+  {&F<OP, L, 0>, &F<OP, L, 1>, &F<OP, L, 2>, &F<OP, L, 3>, &F<OP, L, 4>, &F<OP, L, 5>, &F<OP, L, 6>, \
+   &F<OP, L, 7>, &F<OP, L, 8>}
 #define TAILRUN_ROW(F, OP)                                                                         \
   {TAILRUN_MODES(F, OP, 0), TAILRUN_MODES(F, OP, 1), TAILRUN_MODES(F, OP, 2), TAILRUN_MODES(F, OP, 3), \
-   TAILRUN_MODES(F, OP, 4)}
+   TAILRUN_MODES(F, OP, 4), TAILRUN_MODES(F, OP, 5), TAILRUN_MODES(F, OP, 6)}
 const TestFn kCompare[6][kModes][kRightModes] = {TAILRUN_ROW(Compare, 4), TAILRUN_ROW(Compare, 5),
                                                  TAILRUN_ROW(Compare, 6), TAILRUN_ROW(Compare, 7),
                                                  TAILRUN_ROW(Compare, 8), TAILRUN_ROW(Compare, 9)};
@@ -562,23 +633,29 @@ TAILRUN_NODE_CALL NodeValue ElemNode(const TNode* t) {
   return Box(st.LoadNumElement(t->a, st.ElementIndex(t->a, t->array, subs, t->b)));
 }
 
-// A subscript: a lone 32-bit scalar is read in place, anything else called.
+// The integer type (1..5) of a node that loads a lone integer scalar, else 0.
+uint8_t IndexType(const TNode* s) {
+  static constexpr NodeFn kLoads[6] = {nullptr, &LoadNode<kByte>, &LoadNode<kInt16>, &LoadNode<kInt32>,
+                                       &LoadNode<kWord>, &LoadNode<kLong>};
+  for (uint8_t type = kByte; type <= kLong; ++type)
+    if (s->fn == kLoads[type]) return type;
+  return 0;
+}
+
+// A subscript: a lone 32-bit or 16-bit scalar is read in place, anything
+// else called.
 inline double Subscript(const TNode* s) {
-  if (s->fn == &LoadNode<kInt32>) {
-    const std::vector<uint8_t>& pool = rt.storage.numScalars[kInt32];
-    if (s->off[0] + 4 > pool.size()) Storage::RaiseUndeclared(kInt32, s->number[0]);
-    int32_t v;
-    std::memcpy(&v, pool.data() + s->off[0], 4);
-    return v;
-  }
+  if (s->fn == &LoadNode<kInt32>) return IndexScalar(kInt32, s->off[0], s->number[0]);
+  if (s->fn == &LoadNode<kInt16>) return IndexScalar(kInt16, s->off[0], s->number[0]);
   return Unbox(s->fn(s));
 }
 
-// The same when every subscript (one or two) is a lone 32-bit scalar, whose
-// value needs no truncation: their offsets and numbers in off and number.
+// The same when every subscript (one or two) is a lone integer scalar, whose
+// value needs no truncation: their offsets, numbers and types in off,
+// number and subType.
 template <uint8_t T, int N>
 TAILRUN_NODE_CALL NodeValue ElemVars(const TNode* t) {
-  const int64_t off = ScalarSubscriptOffset(t->descriptor, T, t->array, N, t->off, t->number);
+  const int64_t off = ScalarSubscriptOffset(t->descriptor, T, t->array, N, t->off, t->number, t->subType);
   const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
   if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
   return Box(Storage::LoadNumber(pool.data() + off, T));
@@ -596,6 +673,34 @@ TAILRUN_NODE_CALL NodeValue ElemNumeric(const TNode* t) {
   const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
   if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
   return Box(Storage::LoadNumber(pool.data() + off, T));
+}
+
+// A numeric field of type T of record t->array (field t->number[0]), as the
+// byte reading reads it.
+template <uint8_t T>
+TAILRUN_NODE_CALL NodeValue FieldNode(const TNode* t) {
+  RecordVar& r = rt.records.At(t->array);
+  const int64_t off = FieldOffsetAt(*t->place, t->array, r, t->number[0]);
+  return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
+}
+
+// The same in an element of record array t->array (t->b subscripts): the
+// element's entry rounded from the subscripts' sum.
+template <uint8_t T>
+TAILRUN_NODE_CALL NodeValue ElementFieldNode(const TNode* t) {
+  Records& rs = rt.records;
+  int64_t entry;
+  if (t->b == 1) {
+    const double sub = Subscript(t->list[0]);
+    entry = rs.ElementRounded(t->array, &sub, 1).entry;
+  } else {
+    double subs[kMaxDims];
+    for (int s = 0; s < t->b; ++s) subs[s] = Subscript(t->list[s]);
+    entry = rs.ElementRounded(t->array, subs, t->b).entry;
+  }
+  RecordVar& r = rs.At(entry);
+  const int64_t off = FieldOffsetAt(*t->place, entry, r, t->number[0]);
+  return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
 }
 
 // Several numbers left at the end: all are read, the first is the value.
@@ -633,11 +738,31 @@ const TNode* NewCallNode(const XInstr& i, const XExpr* const* args) {
   return &t;
 }
 
+const TNode* NewFieldNode(uint8_t type, int16_t number, int16_t field, const XExpr* const* subs, int count) {
+#define TAILRUN_FIELDS(F) {nullptr, &F<kByte>, &F<kInt16>, &F<kInt32>, &F<kWord>, &F<kLong>, &F<kSingle>, &F<kDouble>}
+  static constexpr NodeFn kFields[2][8] = {TAILRUN_FIELDS(FieldNode), TAILRUN_FIELDS(ElementFieldNode)};
+#undef TAILRUN_FIELDS
+  TNode& t = NewNode(kFields[count > 0][type]);
+  t.a = type;
+  t.b = static_cast<uint8_t>(count);
+  t.array = number;
+  t.number[0] = field;
+  t.place = NewFieldPlace();
+  if (count > 0) {
+    std::vector<const TNode*>& l = gLists.emplace_back();
+    for (int s = 0; s < count; ++s) l.push_back(subs[s]->tree);
+    t.list = l.data();
+  }
+  return &t;
+}
+
 const TNode* Materialize(const Opnd& o) {
   switch (o.mode) {
     case kSub: return o.node;
     case kDbl: { TNode& t = NewNode(&LoadNode<kDouble>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
     case kI32: { TNode& t = NewNode(&LoadNode<kInt32>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
+    case kI16: { TNode& t = NewNode(&LoadNode<kInt16>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
+    case kSgl: { TNode& t = NewNode(&LoadNode<kSingle>); t.off[0] = o.off; t.number[0] = o.number; return &t; }
     case kPar: {
       TNode& t = NewNode(o.off ? &ParamNode<kDouble> : &ParamNode<kInt32>);
       t.a = o.off ? kDouble : kInt32;
@@ -715,15 +840,15 @@ const TNode* BuildTree(const XExpr& x) {
   };
   for (const XInstr& i : x.code) {
     switch (i.code) {
-      case XVarD: case XVarI32: {
+      case XVarD: case XVarI32: case XVarI16: case XVarS: {
         Opnd o;
-        o.mode = i.code == XVarD ? kDbl : kI32;
+        o.mode = i.code == XVarD ? kDbl : i.code == XVarI32 ? kI32 : i.code == XVarI16 ? kI16 : kSgl;
         o.off = i.off;
         o.number = i.number;
         st.push_back(o);
         break;
       }
-      case XVarB: case XVarI16: case XVarW: case XVarL: case XVarS: {
+      case XVarB: case XVarW: case XVarL: {
         static constexpr NodeFn kLoads[8] = {nullptr, &LoadNode<kByte>, &LoadNode<kInt16>, nullptr,
                                              &LoadNode<kWord>, &LoadNode<kLong>, &LoadNode<kSingle>, nullptr};
         TNode& t = NewNode(kLoads[i.a]);
@@ -769,7 +894,7 @@ const TNode* BuildTree(const XExpr& x) {
         for (int s = 0; s < i.b; ++s) l.push_back(x.subs[i.first + s]->tree);
         t.list = l.data();
         bool vars = inTable && i.b <= 2;
-        for (int s = 0; vars && s < i.b; ++s) vars = l[s]->fn == &LoadNode<kInt32>;
+        for (int s = 0; vars && s < i.b; ++s) vars = IndexType(l[s]) != 0;
         if (vars) {
 #define TAILRUN_ELEMS(N) {nullptr, &ElemVars<kByte, N>, &ElemVars<kInt16, N>, &ElemVars<kInt32, N>, \
                           &ElemVars<kWord, N>, &ElemVars<kLong, N>, &ElemVars<kSingle, N>, &ElemVars<kDouble, N>}
@@ -779,6 +904,7 @@ const TNode* BuildTree(const XExpr& x) {
           for (int s = 0; s < i.b; ++s) {
             t.off[s] = l[s]->off[0];
             t.number[s] = l[s]->number[0];
+            t.subType[s] = IndexType(l[s]);
           }
         }
         sub(&t);
@@ -807,6 +933,7 @@ const TNode* BuildTree(const XExpr& x) {
         break;
       }
       case XCall:
+      case XField:
         sub(i.call);
         break;
       case XEnd:
@@ -859,6 +986,25 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
         return n > 0 ? 0 : 1;
       case XHand:
         goto hand;
+      case XProp: {
+        // The reader as the token loop calls it, on an evaluation of its
+        // own: a number joins the pending ones, a text goes on in the full
+        // loop, nothing pushed leaves the pending numbers as they are.
+        cs.pos = ip->at + 5;
+        Eval e;
+        {
+          const DecodedArgumentScope decodedArguments;
+          if (ip->row) RunReaderRow(*static_cast<const SelectorRow*>(ip->row), ip->a, ip->number, ip->b, e);
+          else PropertyReader(ip->a, ip->number, ip->b, e);
+        }
+        if (e.nstr > 0) return ContinueWithText(num, n, e.Str(0), numOut, strOut);
+        if (e.nnum > 0) num[n++] = e.num[0];
+        if (e.nnum == 0 || !ip->argsDecoded || cs.pos != ip->next) {
+          handAt = cs.pos;
+          goto handAtPos;
+        }
+        continue;
+      }
       case XCall: {
         if (ip->argsDecoded) {
           ip->call->fn(ip->call);
@@ -895,8 +1041,8 @@ handAtPos:
 
 const XExpr* DecodeExpression(uint32_t pos) { return Decode(pos, 0); }
 
-bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number) {
-  if (!x.pure || x.tree->fn != &LoadNode<kInt32>) return false;
+bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number, uint8_t& type) {
+  if (!x.pure || !(type = IndexType(x.tree))) return false;
   off = x.tree->off[0];
   number = x.tree->number[0];
   return true;
@@ -908,6 +1054,7 @@ void ResetDecodedExpressions() {
   gExprs.clear();
   gNodes.clear();
   gLists.clear();
+  ResetFieldPlaces();
   gInstructions = 0;
 }
 

@@ -38,10 +38,13 @@ enum XCode : uint8_t {
   // Fused forms: an operator whose right operand is a constant or a double
   // or 32-bit scalar, applied to the number below it.
   XAddK, XSubK, XMulK, XAddVD, XSubVD, XMulVD, XAddVI, XSubVI, XMulVI,
+  XField,  // numeric field of a record or of a record-array element (its node in `call`)
+  XProp,   // property read of object a, number `number`, selector b (argsDecoded: `next` is known)
 };
 
 struct XExpr;
 struct TNode;
+struct FieldPlace;
 
 // The nodes' calling convention. On 32-bit x86 a double is returned on the
 // x87 stack and arguments go through memory; there the nodes take their
@@ -83,6 +86,8 @@ struct TNode {
   const TNode* const* list = nullptr;      // element subscripts; sequence members
   const void* descriptor = nullptr;        // element: the array's descriptor (its place is fixed)
   mutable void* body = nullptr;            // call: the body's first statement record, once entered
+  FieldPlace* place = nullptr;             // record field: its offset, once found
+  uint8_t subType[2] = {0, 0};             // element with lone scalar subscripts: their types
 };
 
 struct XInstr {
@@ -98,8 +103,9 @@ struct XInstr {
   uint32_t address = 0;     // XCall
   double k = 0;             // XConst and the fused constant forms
   uint32_t off = 0;         // variables: the byte offset in their pool
-  const TNode* call = nullptr;  // XCall with decoded arguments: the call's node (CallNode)
+  const TNode* call = nullptr;  // XCall with decoded arguments: the call's node (CallNode); XField: its node
   mutable void* body = nullptr;  // XCall read by the byte path: the body's first record, once entered
+  const void* row = nullptr;     // XProp: the reader row (a SelectorRow; null: PropertyReader finds it)
 };
 
 struct XExpr {
@@ -186,19 +192,31 @@ inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_
   return d.base + units;
 }
 
-// The same when the subscripts (one or two) are lone 32-bit scalars (pool
-// offsets offs, numbers nums), whose values need no truncation.
-inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16_t number, int n,
-                                     const uint32_t* offs, const int16_t* nums) {
-  const std::vector<uint8_t>& ints = rt.storage.numScalars[kInt32];
-  int32_t s0, s1 = 0;
-  if (offs[0] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, nums[0]);
-  std::memcpy(&s0, ints.data() + offs[0], 4);
-  if (n == 2) {
-    if (offs[1] + 4 > ints.size()) Storage::RaiseUndeclared(kInt32, nums[1]);
-    std::memcpy(&s1, ints.data() + offs[1], 4);
+// A lone integer scalar as a subscript (type 1..5, pool offset off): its
+// value, which needs no truncation.
+inline int32_t IndexScalar(uint8_t type, uint32_t off, int16_t number) {
+  const std::vector<uint8_t>& pool = rt.storage.numScalars[type];
+  if (off + kWidth[type] > pool.size()) [[unlikely]] Storage::RaiseUndeclared(type, number);
+  const uint8_t* p = pool.data() + off;
+  switch (type) {
+    case kInt16: { int16_t v; std::memcpy(&v, p, 2); return v; }
+    case kWord: { uint16_t v; std::memcpy(&v, p, 2); return v; }
+    case kByte: return *p;
+    default: { int32_t v; std::memcpy(&v, p, 4); return v; }
   }
+}
+
+// The same when the subscripts (one or two) are lone integer scalars (pool
+// offsets offs, numbers nums, types types).
+inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16_t number, int n,
+                                     const uint32_t* offs, const int16_t* nums, const uint8_t* types) {
+  const int32_t s0 = IndexScalar(types[0], offs[0], nums[0]);
+  const int32_t s1 = n == 2 ? IndexScalar(types[1], offs[1], nums[1]) : 0;
   const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+  // One 32-bit subscript, its adjustment and the width cannot overflow 64 bits.
+  if (n == 1) return d.base + (static_cast<int64_t>(s0) + d.lowerAdjust[0]) * kWidth[type];
+#endif
 #if UINTPTR_MAX == 0xFFFFFFFFu
   {
     const int32_t sub[2] = {s0, s1};
@@ -221,8 +239,8 @@ inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16
   return d.base + units;
 }
 
-// True when the pure expression x is a lone 32-bit scalar.
-bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number);
+// True when the pure expression x is a lone integer scalar (types 1..5).
+bool IsScalarSubscript(const XExpr& x, uint32_t& off, int16_t& number, uint8_t& type);
 
 // Decodes a sub-expression at pos; null when it is not pure.
 const XExpr* DecodePure(uint32_t pos, int nesting);

@@ -545,6 +545,17 @@ uint8_t ContinueAfterTextResult(const double* num, int n, double& numOut, std::s
   return ContinueWithTextResult(num, n, numOut, strOut);
 }
 
+uint8_t ContinueWithText(const double* num, int n, std::string& text, double& numOut, std::string* strOut) {
+  Eval e;
+  numOut = 0.0;
+  e.numOut = &numOut;
+  e.strOut = strOut;
+  TakeNumbers(e, num, n);
+  e.PushStr(std::move(text));
+  EvalLoop(e);
+  return Finish(e, numOut, strOut);
+}
+
 uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
   strOut.clear();
   return Evaluate(numOut, &strOut);

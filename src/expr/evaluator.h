@@ -89,6 +89,8 @@ uint8_t ExpressionEvaluator(double& numOut, std::string& strOut);
 // is wanted. Both return ResultKind.
 uint8_t ContinueExpression(const double* num, int n, double& numOut, std::string* strOut);
 uint8_t ContinueAfterTextResult(const double* num, int n, double& numOut, std::string* strOut);
+// The same after a token that gave the text `text` (moved onto the stack).
+uint8_t ContinueWithText(const double* num, int n, std::string& text, double& numOut, std::string* strOut);
 // After a call: a ContinueMark at the current position runs the statements
 // that follow it as a nested activation.
 void ContinuationCheck();

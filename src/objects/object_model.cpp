@@ -319,6 +319,16 @@ void PropertyWriter(uint8_t type, int32_t index, uint8_t selector) {
   }
 }
 
+void RunWriterRow(const SelectorRow& row, uint8_t type, int32_t index, uint8_t selector) {
+  CheckIndex(type, index);
+  row.write(SelectorCall{type, index, selector, &row});
+}
+
+void RunReaderRow(const SelectorRow& row, uint8_t type, int32_t index, uint8_t selector, Eval& e) {
+  CheckIndex(type, index);
+  row.read(SelectorCall{type, index, selector, &row}, e);
+}
+
 void PropertyReader(uint8_t type, int32_t index, uint8_t selector, Eval& e) {
   const TypeDispatch* d = DispatchOf(type);
   if (!d) {

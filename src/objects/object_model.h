@@ -232,6 +232,10 @@ void PropertyWriter(uint8_t type, int32_t index, uint8_t selector);
 // Pushes one value of a property onto the evaluation's stacks (nothing for a
 // selector without a reader row).
 void PropertyReader(uint8_t type, int32_t index, uint8_t selector, Eval& e);
+// The same for a row found already (the decoded statements and reads hold
+// their rows): the index checked, the row's handler called.
+void RunWriterRow(const SelectorRow& row, uint8_t type, int32_t index, uint8_t selector);
+void RunReaderRow(const SelectorRow& row, uint8_t type, int32_t index, uint8_t selector, Eval& e);
 // Reads the subscripts of an object array element and gives its index.
 int32_t ObjectArrayIndex(uint8_t type, int16_t array);
 // Declares an object or object array: reads what follows the type byte

@@ -1,5 +1,6 @@
 // The operands that many selectors share: object operands, reference
 // arguments, and the conversions every property follows.
+#include "exec/decoded_args.h"
 #include "exec/frames.h"
 #include "expr/evaluator.h"
 #include "objects/object_model.h"
@@ -41,11 +42,17 @@ ObjectRef ReadReferenceArgument(bool elements) {
   return r;
 }
 
-double ArgNumber() { return EvalNumber(); }
-int32_t ArgRounded() { return Round32(EvalNumber()); }
-int32_t ArgTruncated() { return Trunc32(EvalNumber()); }
-uint8_t ArgRoundedBoolean() { return static_cast<uint8_t>(Round32(EvalNumber())); }
-bool ArgNonzeroBoolean() { return EvalNumber() != 0; }
+// A numeric argument; on its decoded form while a decoded object statement
+// or read runs the handler.
+double ArgNumber() {
+  double n;
+  if (gDecodedArgumentScopes > 0 && RunDecodedArgument(n)) return n;
+  return EvalNumber();
+}
+int32_t ArgRounded() { return Round32(ArgNumber()); }
+int32_t ArgTruncated() { return Trunc32(ArgNumber()); }
+uint8_t ArgRoundedBoolean() { return static_cast<uint8_t>(Round32(ArgNumber())); }
+bool ArgNonzeroBoolean() { return ArgNumber() != 0; }
 std::string ArgText() { return EvalText(); }
 void SkipSeparator() { rt.code.U8(); }
 int32_t ReadHandlerPosition() { return rt.code.I32(); }

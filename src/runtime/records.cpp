@@ -23,6 +23,7 @@ void RecordVar::WriteBytes(const void* p, size_t n) {
 
 void Records::Reset() {
   list.clear();
+  ++layoutEpoch;
   for (auto& a : arrays) a.reset();
 }
 
@@ -50,36 +51,10 @@ ArrayDescriptor& Records::NewArray(int16_t number, const DimensionList& dims) {
   return d;
 }
 
-const ArrayDescriptor& Records::Array(int16_t number) const {
+void Records::RaiseNoArray(int16_t number) {
   if (number < 0 || number >= kRecordArrayTableSize)
     RaiseDamaged("record array number " + std::to_string(number) + " outside the table");
-  const ArrayDescriptor* d = arrays[number].get();
-  if (!d) RaiseDamaged("record array " + std::to_string(number) + " is not declared");
-  return *d;
-}
-
-namespace {
-
-// The element's distance from element 0 as a double: the leading subscripts
-// times the multipliers of the dimensions after them, plus the last one.
-double Units(const ArrayDescriptor& d, const double* subs, int n) {
-  double units = 0;
-  for (int i = 0; i < n - 1; ++i) units += (d.lowerAdjust[i] + subs[i]) * d.multiplier[i + 1];
-  return units + d.lowerAdjust[n - 1] + subs[n - 1];
-}
-
-}  // namespace
-
-RecordElement Records::ElementTruncated(int16_t number, const double* subs, int n) const {
-  const ArrayDescriptor& d = Array(number);
-  int64_t e = Trunc32(Units(d, subs, n));
-  return {d.base + e, e};
-}
-
-RecordElement Records::ElementRounded(int16_t number, const double* subs, int n) const {
-  const ArrayDescriptor& d = Array(number);
-  int64_t entry = Round32(d.base + Units(d, subs, n));
-  return {entry, entry - d.base};
+  RaiseDamaged("record array " + std::to_string(number) + " is not declared");
 }
 
 RecordElement Records::ElementTermsRounded(int16_t number, const double* subs, int n) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/numeric.h"
 #include "runtime/storage.h"
 
 namespace tailrun {
@@ -53,6 +54,9 @@ struct RecordElement {
 struct Records {
   std::vector<RecordVar> list;
   std::unique_ptr<ArrayDescriptor> arrays[kRecordArrayTableSize];
+  // Counts the changes of the records' layouts (a field list read, the list
+  // emptied): an offset found in a layout holds while the count stands.
+  uint64_t layoutEpoch = 0;
 
   void Reset();
 
@@ -66,13 +70,25 @@ struct Records {
   // Creates the descriptor of record array `number` and fills the list to 51
   // entries; returns the descriptor, whose base is the next list entry.
   ArrayDescriptor& NewArray(int16_t number, const DimensionList& dims);
-  const ArrayDescriptor& Array(int16_t number) const;
+  const ArrayDescriptor& Array(int16_t number) const {
+    const ArrayDescriptor* d = number >= 0 && number < kRecordArrayTableSize ? arrays[number].get() : nullptr;
+    if (!d) [[unlikely]] RaiseNoArray(number);
+    return *d;
+  }
 
   // Element positions for the subscripts: the sum in double precision,
   // truncated at the end (statements), rounded at the end (expression reads),
   // or with every term rounded (copy sources of element copies).
-  RecordElement ElementTruncated(int16_t number, const double* subs, int n) const;
-  RecordElement ElementRounded(int16_t number, const double* subs, int n) const;
+  RecordElement ElementTruncated(int16_t number, const double* subs, int n) const {
+    const ArrayDescriptor& d = Array(number);
+    int64_t e = Trunc32(Units(d, subs, n));
+    return {d.base + e, e};
+  }
+  RecordElement ElementRounded(int16_t number, const double* subs, int n) const {
+    const ArrayDescriptor& d = Array(number);
+    int64_t entry = Round32(d.base + Units(d, subs, n));
+    return {entry, entry - d.base};
+  }
   RecordElement ElementTermsRounded(int16_t number, const double* subs, int n) const;
 
   // The byte offset of field `field`: the sum of the sizes of the fields
@@ -92,6 +108,17 @@ struct Records {
   static void Copy(RecordVar& target, const RecordVar& source, bool shares);
 
   [[noreturn]] static void RaiseOutsideList(int64_t entry);
+  // A record-array number outside the table or not declared.
+  [[noreturn]] static void RaiseNoArray(int16_t number);
+
+  // The element's distance from element 0 as a double: the leading
+  // subscripts times the multipliers of the dimensions after them, plus the
+  // last one.
+  static double Units(const ArrayDescriptor& d, const double* subs, int n) {
+    double units = 0;
+    for (int i = 0; i < n - 1; ++i) units += (d.lowerAdjust[i] + subs[i]) * d.multiplier[i + 1];
+    return units + d.lowerAdjust[n - 1] + subs[n - 1];
+  }
 };
 
 }  // namespace tailrun

@@ -113,16 +113,6 @@ void Storage::GrowTextArrays(int64_t index) {
   GrowList(textArrays, static_cast<size_t>(index) + 1, "text array");
 }
 
-float Storage::ToSingle(double v) {
-  if (std::isfinite(v) && (v > FLT_MAX || v < -FLT_MAX)) {
-    // Values that round down to FLT_MAX are still representable.
-    float f = static_cast<float>(v);
-    if (std::isinf(f)) RaiseOverflow();
-    return f;
-  }
-  return static_cast<float>(v);
-}
-
 void Storage::StoreVariantNumber(VariantCell& c, double v) {
   if (v - std::trunc(v) != 0 || std::isnan(v)) {
     c.tag = kVarExtended;

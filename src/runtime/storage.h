@@ -177,7 +177,13 @@ struct Storage {
   }
   // Stores an already-integral value reduced to the type's width (loops and
   // initialiser lists round before they store).
-  static float ToSingle(double v);
+  // A finite value beyond the single range that rounds to infinity
+  // overflows; values that round down to FLT_MAX are still representable.
+  static float ToSingle(double v) {
+    const float f = static_cast<float>(v);
+    if (__builtin_isinf(f) && __builtin_isfinite(v)) [[unlikely]] RaiseOverflow();
+    return f;
+  }
 
   static void StoreVariantNumber(VariantCell& c, double v);
   static void StoreVariantText(VariantCell& c, const std::string& s) {

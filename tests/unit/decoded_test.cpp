@@ -28,6 +28,7 @@ struct Outcome {
   uint32_t position = 0;
   std::string doubles, ints;  // the pools of codes 7 and 3
   std::vector<std::string> texts, textArrays;
+  std::vector<std::string> records;  // every record's bytes
 };
 
 // Runs the code (already loaded) on one path.
@@ -46,6 +47,7 @@ Outcome RunLoaded(bool decoded) {
   o.ints.assign(i.begin(), i.end());
   o.texts = rt.storage.textScalars;
   o.textArrays = rt.storage.textArrays;
+  for (const RecordVar& r : rt.records.list) o.records.emplace_back(r.bytes.items.begin(), r.bytes.items.end());
   SetDecodedPath(true);
   return o;
 }
@@ -73,11 +75,31 @@ Outcome Compare(const Outcome& dec, const Outcome& byte, const char* what) {
   EXPECT_EQ(dec.ints, byte.ints) << what;
   EXPECT_EQ(dec.texts, byte.texts) << what;
   EXPECT_EQ(dec.textArrays, byte.textArrays) << what;
+  EXPECT_EQ(dec.records, byte.records) << what;
   return dec;
 }
 Outcome RunBoth(const Bytes& b, const char* what) { return Compare(RunOn(true, b), RunOn(false, b), what); }
 Outcome RunTasmBoth(const std::string& text, const char* what) {
   return Compare(RunTasmOn(true, text), RunTasmOn(false, text), what);
+}
+
+// Programs of one head and a body each, run on both paths: a case with an
+// error must stop with a message that holds it, any other must end normally.
+struct ProgramCase {
+  const char* what;
+  const char* body;
+  const char* error;  // a part of the message, or empty
+};
+template <size_t N>
+void RunCases(const std::string& head, const ProgramCase (&cases)[N]) {
+  for (const ProgramCase& c : cases) {
+    const Outcome o = RunTasmBoth(head + c.body, c.what);
+    if (*c.error) {
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << c.what << ": " << o.error;
+    } else {
+      EXPECT_EQ(o.error, "") << c.what;
+    }
+  }
 }
 
 double Dbl(const Outcome& o, int number) {
@@ -432,11 +454,7 @@ let 0 0 ("start")
 let 0 1 ("-x-")
 let_element 0 0 1 (2) ("elem")
 )";
-  struct Case {
-    const char* what;
-    const char* body;
-    const char* error;  // a part of the message, or empty
-  } cases[] = {
+  const ProgramCase cases[] = {
       {"literal, scalar and element in a loop",
        "for 1 3 0 (1) (50) (1) done\nl:\nlet 0 0 (v0.0 + \"ab\" + v0.1 + a0.0[v3.0 mod 4] + \";\")\nnext l\ndone:\n", ""},
       {"an element beyond the list grows it", "let 0 0 (v0.0 + a0.0[9])\n", ""},
@@ -448,7 +466,7 @@ let_element 0 0 1 (2) ("elem")
       {"a zero divisor after the first piece", "let 0 0 (v0.0 + \"a\" + a0.0[v3.0 mod v3.1])\n", "zero"},
       {"a negative element after the first piece", "let 0 0 (v0.0 + \"a\" + a0.0[-5])\n", "index"},
   };
-  for (const Case& c : cases) {
+  for (const ProgramCase& c : cases) {
     Outcome o = RunTasmBoth(head + c.body, c.what);
     if (*c.error) {
       EXPECT_NE(o.error.find(c.error), std::string::npos) << c.what << ": " << o.error;
@@ -471,6 +489,142 @@ TEST(Decoded, TextAppendKeepsTheBlockWhileItFits) {
   StatementExecutor();
   EXPECT_EQ(texts[0], "startabcde");
   EXPECT_EQ(texts[0].data(), block);
+}
+
+// Numeric fields of records and of record-array elements read and written
+// by the decoded nodes: every numeric field type, the rounding and
+// truncation of element subscripts and of stores, layouts that change while
+// the program runs, elements reached beyond their array, and the errors.
+TEST(Decoded, RecordFields) {
+  const std::string head = R"(.sub redeclare
+  record 0 0 1 0 8 (3) 7 11
+  result (1)
+end_sub
+.endsub
+.main
+record 0 0 3 {(4)} 0 1 2 3 4 5 6 7 11
+record 0 0 3 {(2)} 1 8 (5) 7 11
+record 0 0 1 0 7 2 3 11
+dim 0 1 3 0
+dim 0 1 7 0
+dim 0 1 7 1
+)";
+  const ProgramCase cases[] = {
+      {"every field type of every element, in a loop",
+       "for 1 3 0 (0) (4) (1) done\nl:\n"
+       "record_element 63 0 1 (v3.0) 1 0 (v3.0 * 100 + 7)\n"
+       "record_element 63 0 1 (v3.0) 2 1 (v3.0 * -9000.7)\n"
+       "record_element 63 0 1 (v3.0) 3 2 (v3.0 * 123456789)\n"
+       "record_element 63 0 1 (v3.0) 4 3 (v3.0 * 20000)\n"
+       "record_element 63 0 1 (v3.0) 5 4 (-v3.0)\n"
+       "record_element 63 0 1 (v3.0) 6 5 (v3.0 / 3)\n"
+       "record_element 63 0 1 (v3.0) 7 6 (v3.0 / 7)\n"
+       "let 7 0 (v7.0 + [rafield 0 1 (v3.0) 1 0] + [rafield 0 1 (v3.0) 2 1] + [rafield 0 1 (v3.0) 3 2]"
+       " + [rafield 0 1 (v3.0) 4 3] + [rafield 0 1 (v3.0) 5 4] + [rafield 0 1 (v3.0) 6 5] + [rafield 0 1 (v3.0) 7 6])\n"
+       "next l\ndone:\n", ""},
+      {"a scalar record rounds its 16-bit field, an element truncates",
+       "record 63 0 2 1 (2.5)\nrecord 63 0 2 1 ([rfield 0 1 2 1] + 3.5)\nrecord_element 63 0 1 (1) 2 1 (-2.7)\n"
+       "let 7 0 ([rfield 0 1 2 1] * 10 + [rafield 0 1 (1) 2 1])\n", ""},
+      {"reads round the element, writes truncate it",
+       "record_element 63 0 1 (2.7) 7 6 (5)\nlet 7 0 ([rafield 0 1 (2.5) 7 6] + [rafield 0 1 (3.5) 7 6] * 10)\n"
+       "let 7 1 ([rafield 0 1 (1.7) 7 6])\n", ""},
+      {"a field assignment inside a condition and a text field around it",
+       "record 63 0 7 0 (4)\nif ([rfield 0 1 7 0] = 4) skip\nrecord 63 0 7 0 (9)\nskip:\n"
+       "let 7 0 ([rfield 0 1 7 0] + [rafield 1 1 (1) 7 1])\n", ""},
+      {"elements beyond the array reach the next one, with its layout",
+       "for 1 3 0 (0) (7) (1) done\nl:\nrecord_element 63 1 1 (v3.0 - 5) 7 1 (v3.0)\n"
+       "let 7 0 (v7.0 + [rafield 0 1 (v3.0) 2 1] * 1000)\nnext l\ndone:\n", ""},
+      {"the layout changes between two reads at one place",
+       "for 1 3 0 (1) (3) (1) done\nl:\nrecord 0 0 1 0 8 (v3.0) 7 2 11\nrecord 63 0 7 1 (v3.0 * 2)\n"
+       "let 7 0 (v7.0 * 10 + [rfield 0 1 7 1])\nnext l\ndone:\n", ""},
+      {"the value's expression redeclares the record being written",
+       "record 63 0 7 0 ([callf 7 redeclare ()])\nlet 7 0 ([rfield 0 1 7 1])\n", ""},
+      {"a field beyond the record's fields", "let 7 0 ([rfield 0 1 7 9])\n", "field 9"},
+      {"a store to a field beyond the record's fields", "record 63 0 7 9 (1)\n", "field 9"},
+      {"a record outside the list", "let 7 0 ([rfield 900 1 7 0])\n", "outside the record list"},
+      {"a record array not declared", "let 7 0 ([rafield 7 1 (0) 7 0])\n", "not declared"},
+      {"a store into a record array not declared", "record_element 63 7 1 (0) 7 0 (1)\n", "not declared"},
+      {"an element far beyond the list", "record_element 63 0 1 (100000) 7 6 (1)\n", "outside the record list"},
+      {"a single too large", "record_element 63 0 1 (0) 6 5 (1e300)\n", "verflow"},
+      {"a zero divisor in the subscript", "let 7 0 ([rafield 0 1 (1 / v7.1) 7 6])\n", "zero"},
+  };
+  RunCases(head, cases);
+}
+
+// Scalars of every numeric type inside double arithmetic, as either
+// operand, as subscripts (read and written) and as targets, and the errors
+// of their reads and stores, from one table of types.
+TEST(Decoded, EveryNumericTypeInsideTrees) {
+  struct Body {
+    const char* what;
+    const char* text;  // T stands for the type
+    const char* error;
+  } bodies[] = {
+      {"operands on both sides",
+       "let T 0 (3.7)\nlet 7 0 (vT.0 * 3 + 1 - (2 - vT.0) + vT.0 * vT.0 + vT.0 / 4)\n"
+       "let 7 1 ((vT.0 > 2) + (1 < vT.0) + (vT.0 and 6))\n", ""},
+      {"subscripts read and written",
+       "let T 0 (4.2)\nlet_element 7 0 1 (vT.0) (vT.0 + 0.5)\nlet_element 7 0 1 (vT.1) (vT.0 - 1)\n"
+       "let 7 0 (a7.0[vT.0] + a7.0[vT.0 - 1] * 10 + a7.0[vT.1] * 100 + a7.0[vT.0 + vT.1] * 1000)\n", ""},
+      {"a target in a loop",
+       "for 1 3 0 (1) (40) (1) done\nl:\nlet T 0 ((vT.0 + v3.0 * 1.5) mod 100)\nlet 7 0 (v7.0 + vT.0 * 0.25)\n"
+       "next l\ndone:\n", ""},
+      {"an undeclared operand", "let 7 0 (1 + vT.5)\n", "not declared"},
+      {"an undeclared left operand", "let 7 0 (vT.5 * 2)\n", "not declared"},
+      {"an undeclared subscript", "let 7 0 (a7.0[vT.5])\n", "not declared"},
+      {"an undeclared subscript of a store", "let_element 7 0 1 (vT.5) (1)\n", "not declared"},
+      {"a subscript outside the array", "let T 0 (12)\nlet 7 0 (a7.0[vT.0] + 1)\n", ""},
+      {"a value beyond the target's range", "let T 0 (1e300)\n", ""},
+  };
+  const char* types = "1234567";
+  for (const char* t = types; *t; ++t) {
+    for (const Body& b : bodies) {
+      std::string text = std::string(".main\ndim 0 1 T 0\ndim 0 1 T 1\ndim 0 3 {(9)} 7 0\ndim 0 1 7 0\ndim 0 1 7 1\n"
+                                     "dim 0 1 3 0\n") + b.text;
+      for (size_t at; (at = text.find('T')) != std::string::npos;) text[at] = *t;
+      const std::string what = std::string(b.what) + ", type " + *t;
+      const Outcome o = RunTasmBoth(text, what.c_str());
+      if (*b.error) {
+        EXPECT_NE(o.error.find(b.error), std::string::npos) << what << ": " << o.error;
+      }
+    }
+  }
+}
+
+// Object statements and property reads on the decoded path: the selector's
+// numeric arguments run on the decoded form, the reads join the decoded
+// expression around them; values, errors and positions as on the byte path.
+TEST(Decoded, ObjectStatementsAndReads) {
+  const std::string head = R"(.main
+dim 0 1 74 0
+dim 0 1 47 0
+dim 0 1 3 0
+dim 0 1 7 0
+dim 0 1 7 1
+for 1 3 0 (0) (9) (1) fill_done
+fill:
+  object 74 0 AddItems {""}
+  object 47 0 WriteNum 0 4
+next fill
+fill_done:
+)";
+  const ProgramCase cases[] = {
+      {"items and numbers set and read in a loop",
+       "for 1 3 0 (1) (30) (1) done\nl:\nobject 74 0 Item (v3.0 mod 10) (\"w\" + [fn number_to_text (v3.0)])\n"
+       "let 7 0 (v7.0 + [fn length [prop 74 0 Item ((v3.0 * 3) mod 10)]])\n"
+       "object 47 0 Position ((v3.0 mod 10) * 4)\nobject 47 0 WriteNum (v3.0 * 7) 4\n"
+       "object 47 0 Position (((v3.0 * 3) mod 10) * 4)\nlet 7 1 (v7.1 * 2 + [prop 47 0 ReadNum 4] - 1)\n"
+       "next l\ndone:\nlet 7 0 (v7.0 + [prop 74 0 ItemCount] * 100 + [prop 47 0 Size] * 1000 + [prop 47 0 Position])\n",
+       ""},
+      {"a read inside a condition", "if ([prop 74 0 ItemCount] = 10) skip\nlet 7 0 (5)\nskip:\nlet 7 1 (1)\n", ""},
+      {"a rounded argument", "object 47 0 Position (2.5)\nlet 7 0 ([prop 47 0 Position])\n", ""},
+      {"an item beyond the list", "object 74 0 Item (v3.0 + 20) (\"x\")\n", "ndex"},
+      {"a read beyond the list", "let 7 0 (1 + [fn length [prop 74 0 Item (40 + v7.1)]])\n", "ndex"},
+      {"a zero divisor in an argument", "object 47 0 Position (1 / v7.1)\n", "zero"},
+      {"an object not declared", "object 74 3 Item (0) (\"x\")\n", "does not exist"},
+      {"a read of an object not declared", "let 7 0 ([prop 47 2 Size] + 1)\n", "does not exist"},
+  };
+  RunCases(head, cases);
 }
 
 }  // namespace

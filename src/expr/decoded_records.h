@@ -1,0 +1,44 @@
+// The fields of records as the decoded nodes and statements reach them. A
+// field's byte offset is the sum of the sizes of the fields before it in the
+// record's layout; layouts change only where Records::layoutEpoch moves, so
+// a node keeps the offset it found, with the run of list entries known to
+// give it, while the count stands. An entry outside that run finds its
+// offset the way the byte reading does (with its errors) and joins the run
+// when it gives the same offset.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/records.h"
+#include "runtime/state.h"
+
+namespace tailrun {
+
+struct FieldPlace {
+  uint64_t epoch = UINT64_MAX;
+  int64_t lo = 0;  // entries lo .. hi - 1 give `offset`
+  int64_t hi = 0;
+  int64_t offset = 0;
+};
+
+// A new place, kept until the decoded forms are dropped.
+FieldPlace* NewFieldPlace();
+void ResetFieldPlaces();
+
+// The offset of `field` in the record at list entry `entry` (r), for a place
+// whose run does not hold the entry.
+int64_t FindFieldOffset(FieldPlace& c, int64_t entry, const RecordVar& r, int16_t field);
+
+inline int64_t FieldOffsetAt(FieldPlace& c, int64_t entry, const RecordVar& r, int16_t field) {
+  if (c.epoch == rt.records.layoutEpoch && entry >= c.lo && entry < c.hi) [[likely]] return c.offset;
+  return FindFieldOffset(c, entry, r, field);
+}
+
+// The bytes of a numeric field of width w at offset off in r, checked as
+// Records::CheckSpan checks them.
+inline uint8_t* FieldBytes(RecordVar& r, int64_t off, int64_t w) {
+  if (off < 0 || off + w > static_cast<int64_t>(r.bytes.items.size())) [[unlikely]] Records::CheckSpan(r, off, w);
+  return r.bytes.items.data() + off;
+}
+
+}  // namespace tailrun
