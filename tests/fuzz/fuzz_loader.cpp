@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t security = RuntimePart(in, form != 6, file, header);
   // Now and then the path is no file: a folder, or nothing at all.
   const int place = in.Pick(32);
-  const int damage = form == 7 ? in.Pick(8) : -1;
+  const int damage = form == 7 ? in.Pick(9) : -1;
   const uint32_t wrongLength = in.Byte() * 0x01010101u;
   const size_t certificate = 8 + 8 * static_cast<size_t>(in.Pick(32));
   // The padding before the table: what the signing tool writes (to a
@@ -187,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (damage == 3) file.resize(file.size() - std::min<size_t>(file.size(), 1 + wrongLength % 1100));
   if (damage == 4) file.resize(wrongLength % 4);
   if (damage == 6) file.resize(4 + wrongLength % 60);  // shorter than a DOS header
+  if (damage == 8) file.resize(kOptional + wrongLength % 2);  // cut off before the optional header's magic
 
   std::string path = FilePath();
   if (place == 0) {
