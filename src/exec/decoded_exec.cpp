@@ -446,7 +446,7 @@ inline bool CountedLetBody(const DStmt& body, const DStmt& next) {
 // as the general loop runs them, with the counter's and a scalar target's
 // pool cells found once: a pure expression neither calls nor declares, so
 // no pool moves while the loop runs. Returns the record to go on with.
-// Dir: the step's sign, fixed for the loop. The end and the step are read
+// Dir: the step's sign (1 or -1), fixed for the loop. The end and the step are read
 // once into locals (the stores through the pool cells could otherwise alias
 // the record).
 template <bool DoubleCounter, uint8_t Kind, int Dir>
@@ -473,10 +473,8 @@ DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* co
     v = StepCounter(counter, DoubleCounter, step);
     if constexpr (Dir > 0) {
       if (!(v <= end)) break;
-    } else if constexpr (Dir < 0) {
-      if (!(v >= end)) break;
     } else {
-      break;  // a step of 0 ends the loop after its first pass
+      if (!(v >= end)) break;
     }
   }
   rt.forStack.pop_back();
@@ -486,9 +484,10 @@ DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* co
 
 template <bool DoubleCounter, uint8_t Kind>
 DStmt* CountedLetLoop(DStmt* next, DStmt* let, const ForRecord& rec, uint8_t* counter, uint8_t* cell) {
+  // The loop went on after its first pass, so its step is not 0 (a step
+  // of 0 ends the loop at its first next, before it comes here).
   if (rec.step > 0) return CountedLetLoop<DoubleCounter, Kind, 1>(next, let, rec, counter, cell);
-  if (rec.step < 0) return CountedLetLoop<DoubleCounter, Kind, -1>(next, let, rec, counter, cell);
-  return CountedLetLoop<DoubleCounter, Kind, 0>(next, let, rec, counter, cell);
+  return CountedLetLoop<DoubleCounter, Kind, -1>(next, let, rec, counter, cell);
 }
 
 template <bool DoubleCounter>

@@ -93,6 +93,7 @@ size_t RuntimePart(Choices& in, bool section, std::vector<uint8_t>& f, bool& int
           {sections + 20, 4, 0xfffff000u},     // a section past the end
           {kPe + 12, 4, 0xfffff000u},          // symbols past the table
           {kPe + 16, 4, 0x10000000u},          // too many symbols
+          {kPe + 12, 4, 512},                  // a string table that ends inside the section
       };
       const Field& d = kFields[in.Pick(static_cast<int>(sizeof kFields / sizeof kFields[0]))];
       if (d.width == 1) f[d.at] = static_cast<uint8_t>(d.value);
@@ -139,14 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tailrun::fuzz::BeginInput();
   Choices in(data, size);
   // The shape of the file first, then the image from the rest.
-  const int form = in.Pick(8);  // 0..3 unsigned, 4..5 signed, 6 signed without sections, 7 damaged tail
+  const int form = in.Pick(8);  // 0..3 unsigned, 4..5 signed, 6 signed without sections, 7 damaged
   const bool signedFile = form >= 4 && form <= 6;
   std::vector<uint8_t> file;
   bool header = false;
   const size_t security = RuntimePart(in, form != 6, file, header);
   // Now and then the path is no file: a folder, or nothing at all.
   const int place = in.Pick(32);
-  const int damage = form == 7 ? in.Pick(7) : -1;
+  const int damage = form == 7 ? in.Pick(9) : -1;
   const uint32_t wrongLength = in.Byte() * 0x01010101u;
   const size_t certificate = 8 + 8 * static_cast<size_t>(in.Pick(32));
   // The padding before the table: what the signing tool writes (to a
@@ -165,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   file.insert(file.end(), image.begin(), image.end());
   Append32(file, damage == 0 ? wrongLength : static_cast<uint32_t>(image.size()));
-  if (signedFile || damage == 1 || damage == 2 || damage == 5) {
+  if (signedFile || damage == 1 || damage == 2 || damage == 5 || damage == 7) {
     // The signing tool pads to a multiple of 8 with zero bytes (a damaged
     // file: one of them another byte), then appends the certificate table.
     const size_t pad = form == 6 ? 0 : padding >= 0 ? static_cast<size_t>(padding) : (8 - file.size() % 8) % 8;
@@ -175,10 +176,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.insert(file.end(), certificate, 0x30);
     Put32(file, security, damage == 5 ? 4 : static_cast<uint32_t>(table));
     Put32(file, security + 4, static_cast<uint32_t>(certificate - (damage == 2 ? 8 : 0)));
+    if (damage == 7) {
+      // A table that starts among the first 12 bytes and runs to the end:
+      // fewer bytes before it than a length and the padding take.
+      const uint32_t start = 8 + wrongLength % 4;
+      Put32(file, security, start);
+      Put32(file, security + 4, static_cast<uint32_t>(file.size() - start));
+    }
   }
   if (damage == 3) file.resize(file.size() - std::min<size_t>(file.size(), 1 + wrongLength % 1100));
   if (damage == 4) file.resize(wrongLength % 4);
   if (damage == 6) file.resize(4 + wrongLength % 60);  // shorter than a DOS header
+  if (damage == 8) file.resize(kOptional + wrongLength % 2);  // cut off before the optional header's magic
 
   std::string path = FilePath();
   if (place == 0) {

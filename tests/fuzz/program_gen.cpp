@@ -38,7 +38,7 @@ struct Codes {
   int tokVar, tokLit, tokElem, tokParam, tokCall, tokBuiltin, endMark;
   std::vector<int> treeOps;  // the operators the decoded trees build, negation last
   std::vector<int> compareOps, bitwiseOps;
-  int mulOp = -1, negateOp = -1;
+  int addOp = -1, mulOp = -1, negateOp = -1;
   std::vector<const Row*> statementRows;  // every other row, walked from its layout
   Codes() {
     const Tables& t = GetTables();
@@ -69,6 +69,7 @@ struct Codes {
       if (const tailasm::OperatorRow* op = t.OperatorByMnemonic(m)) treeOps.push_back(op->code);
     for (std::string_view m : {"eq", "ne", "gt", "lt", "ge", "le"}) compareOps.push_back(t.OperatorByMnemonic(m)->code);
     for (std::string_view m : {"and", "or", "xor"}) bitwiseOps.push_back(t.OperatorByMnemonic(m)->code);
+    addOp = t.OperatorByMnemonic("add")->code;
     mulOp = t.OperatorByMnemonic("mul")->code;
     negateOp = t.negateOp;
     // Rows that end an activation or open a continuation block change the
@@ -457,8 +458,9 @@ class Builder : public tailasm::Walker {
     const bool nest = depth < kMaxBlockDepth && !Full();
     switch (in_.Pick(26)) {
       case 0: case 1: case 2: case 3: {
-        E8(c.let);
         const int type = in_.Pick(8) ? NumericType() : AnyType();
+        if (type == 0) return TextAppend();
+        E8(c.let);
         E8(type);
         E16(VarNumber());
         Expression(0);
@@ -597,12 +599,15 @@ class Builder : public tailasm::Walker {
       const Header& h = kHeaders[in_.Pick(type == 7 ? 10 : 8)];
       for (double v : {h.start, h.end, h.step}) Literal(v), E8(c.endMark);
     } else {
-      static const double kStarts[] = {0, 1, 5, -2, 0.5};
-      static const double kEnds[] = {3, 0, 10, 1, -3};
+      // The last start and end: a loop long enough that the statement budget
+      // runs out in it, at whichever statement of its body (or of a function
+      // it calls) runs then.
+      static const double kStarts[] = {0, 1, 5, -2, 0.5, 30000};
+      static const double kEnds[] = {3, 0, 10, 1, -3, 40000};
       static const double kSteps[] = {1, 1, -1, 2, 0.5, 0};
-      if (in_.Pick(4)) Literal(kStarts[in_.Pick(5)]), E8(c.endMark);
+      if (in_.Pick(4)) Literal(kStarts[in_.Pick(6)]), E8(c.endMark);
       else Expression(0);
-      if (in_.Pick(4)) Literal(kEnds[in_.Pick(5)]), E8(c.endMark);
+      if (in_.Pick(4)) Literal(kEnds[in_.Pick(6)]), E8(c.endMark);
       else Expression(0);
       if (in_.Pick(4)) Literal(kSteps[in_.Pick(6)]), E8(c.endMark);
       else Expression(0);
@@ -657,6 +662,41 @@ class Builder : public tailasm::Walker {
     const bool whole = (type == 3 || type == 5) && in_.Pick(3) == 0;
     E8(whole ? c.bitwiseOps[static_cast<size_t>(in_.Pick(3))] : TreeOp());
     noCalls_ = false;
+    E8(c.endMark);
+  }
+
+  // `let t (t + pieces)`: a text scalar extended by other text scalars, text
+  // literals and text elements (the decoded form appends those in place);
+  // now and then more pieces than it takes, a piece of another kind, the
+  // target itself, or another operator.
+  void TextAppend() {
+    const Codes& c = C();
+    const int target = in_.Pick(16) ? in_.Pick(kNumbers) : VarNumber();
+    E8(c.let);
+    E8(0);
+    E16(target);
+    Variable(0, target);
+    const int pieces = 1 + in_.Pick(in_.Pick(8) ? 4 : 10);
+    for (int i = 0; i < pieces; ++i) {
+      switch (in_.Pick(8)) {
+        case 0: case 1: case 2: Variable(0, in_.Pick(8) ? in_.Pick(kNumbers) : VarNumber()); break;
+        case 3: case 4:
+          E8(c.tokLit);
+          E8(0);
+          Text16();
+          break;
+        case 5: case 6: {
+          E8(c.tokElem);
+          E8(0);
+          const int array = in_.Pick(12) ? in_.Pick(kArrays) : ArrayNumber();
+          E16(array);
+          Subscripts(array == 1 ? 2 : 1);
+          break;
+        }
+        default: Leaf(); break;
+      }
+      E8(in_.Pick(16) ? c.addOp : TreeOp());
+    }
     E8(c.endMark);
   }
 
