@@ -1,5 +1,4 @@
-// The registry exists only on Windows; the host build has none.
-#ifdef _WIN32
+// The registry keys of the registry objects (Windows only; the host build has none).
 #include "toolkit/registry.h"
 
 #include <cstring>
@@ -294,5 +293,3 @@ void TRegistry::WriteBinaryData(const std::string& name, const void* data, int32
 }
 
 }  // namespace tailrun
-
-#endif  // _WIN32
