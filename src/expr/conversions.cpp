@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "expr/format_ops.h"
 #include "runtime/errors.h"
@@ -20,6 +22,31 @@
 #endif
 
 namespace tailrun {
+
+// The first 18 significant digits of a positive x, correctly rounded, into
+// d; gives the decimal exponent (x = 0.d * 10^exponent). A whole number
+// below 10^18 has exactly those digits, taken without the formatter, whose
+// long double path costs a quarter of a sort of numbers' texts on Windows.
+int SignificantDigits(long double a, std::string& d) {
+  if (a < 1e18L && a == std::floor(a)) {
+    char reversed[20];
+    int n = 0;
+    for (auto v = static_cast<uint64_t>(a); v != 0; v /= 10) reversed[n++] = static_cast<char>('0' + v % 10);
+    while (n > 0) d.push_back(reversed[--n]);
+    const int exponent = static_cast<int>(d.size());
+    d.resize(kMaxPrecision, '0');
+    return exponent;
+  }
+  // "d.ddddddddddddddddde+XX"
+  char buf[64];
+  TR_SNPRINTF(buf, sizeof buf, "%.17Le", a);
+  const char* p = buf;
+  while (*p && *p != 'e') {
+    if (*p >= '0' && *p <= '9') d.push_back(*p);
+    ++p;
+  }
+  return (*p == 'e') ? static_cast<int>(std::strtol(p + 1, nullptr, 10)) + 1 : 1;
+}
 
 DecimalDigits ToDecimal(long double x, int precision, int decimals) {
   DecimalDigits r;
@@ -39,17 +66,9 @@ DecimalDigits ToDecimal(long double x, int precision, int decimals) {
   if (precision < 1) precision = 1;
   if (precision > kMaxPrecision) precision = kMaxPrecision;
 
-  // 18 significant digits, correctly rounded: "d.ddddddddddddddddde+XX".
-  char buf[64];
-  TR_SNPRINTF(buf, sizeof buf, "%.17Le", std::fabs(x));
   std::string d;
   d.reserve(kMaxPrecision + 1);
-  const char* p = buf;
-  while (*p && *p != 'e') {
-    if (*p >= '0' && *p <= '9') d.push_back(*p);
-    ++p;
-  }
-  int exponent = (*p == 'e') ? static_cast<int>(std::strtol(p + 1, nullptr, 10)) + 1 : 1;
+  int exponent = SignificantDigits(std::fabs(x), d);
 
   long keep = precision;
   if (static_cast<long>(exponent) + decimals < keep) keep = static_cast<long>(exponent) + decimals;

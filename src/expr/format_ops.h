@@ -29,6 +29,10 @@ inline constexpr int kAnyDecimals = 9999;
 // value that rounds away entirely is zero (and not negative).
 DecimalDigits ToDecimal(long double x, int precision, int decimals);
 
+// The first 18 significant digits of a positive value, correctly rounded,
+// appended to `digits`; gives the decimal exponent (value = 0.digits * 10^e).
+int SignificantDigits(long double positive, std::string& digits);
+
 // The general decimal form of already rounded digits: scientific when the
 // exponent is above `precision` or below -3.
 std::string GeneralLayout(const DecimalDigits& d, int precision, char decimalSeparator);

@@ -2,6 +2,7 @@
 # soak (sourced): the project's prefix, a fresh server kept alive between
 # programs, and both ended when the script exits.
 # start_session FIRST LAST: the first free display number in that range.
+. "$root/tests/xvfb.sh"
 start_session() {
   export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all WINEARCH=win32
   export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "expr/conversions.h"
+#include "expr/format_ops.h"
 #include "runtime/errors.h"
 #include "runtime/state.h"
 
@@ -16,6 +18,28 @@ struct FormCase {
   int precision;
   const char* want;
 };
+
+// Whole numbers below 10^18 take their digits without the formatter: the
+// digits and exponent must be the formatter's, at every length and at the
+// bounds, and a number just past the range or with a fraction takes the
+// formatter's path.
+TEST(Conversions, SignificantDigitsOfWholeNumbersAreTheFormattersDigits) {
+  const long double cases[] = {1, 7, 9, 10, 99, 100, 12345, 1000000, 2147483647, 4294967296.0L, 123456789012345678.0L,
+                               999999999999999999.0L, 100000000000000000.0L, 1e18L, 1e18L + 1, 3.5, 0.25,
+                               9007199254740993.0L, 250000};
+  for (long double x : cases) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", x);
+    std::string want;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+      if (*p >= '0' && *p <= '9') want.push_back(*p);
+    const int wantExponent = static_cast<int>(std::strtol(p + 1, nullptr, 10)) + 1;
+    std::string got;
+    EXPECT_EQ(SignificantDigits(x, got), wantExponent) << buf;
+    EXPECT_EQ(got, want) << buf;
+  }
+}
 
 TEST(Conversions, GeneralForm) {
   InitRuntime();
