@@ -117,6 +117,13 @@ monkey_program() {
   rel=$1
   local share=$2 name=${1//\//_} exe start end rc first steps=0 starts=0 most=0 base=""
   local margin=${MONKEY_WINDOW_MARGIN:-60}
+  # A program that makes windows as its own work names how many in
+  # DIR/NAME.monkey ("grows N"): they come on top of the margin.
+  if [ -f "$root/$1.monkey" ]; then
+    local grows
+    grows=$(awk '$1 == "grows" { print $2 }' "$root/$1.monkey")
+    margin=$((margin + ${grows:-0}))
+  fi
   run_dir="$work/$name"; mkdir -p "$run_dir"; log="$run_dir/actions.log"; : >"$log"
   exe="$run_dir/$name.exe"
   if ! build_program "$rel" "$exe" 2>"$run_dir/build.err"; then
