@@ -110,6 +110,26 @@ stop_program() {
   return 0
 }
 
+# wait_ready DIR/NAME: a program whose drive file begins by waiting for an
+# output (its own statements run first; under Xvfb without a window manager
+# each form it hides takes Wine about 2 s, during which the program answers
+# no message) is first given that time: the monkey starts acting when the
+# output is there, as the test itself does, when the program has ended or
+# when its share of the time is over.
+wait_ready() {
+  local drive="$root/$1.drive" line i
+  [ -f "$drive" ] || return 0
+  line=$(grep -v '^[[:space:]]*\(#\|$\)' "$drive" | head -1)
+  eval "set -- $line"
+  [ "${1:-}" = wait_output ] || return 0
+  for i in $(seq $((${3:-10} * 5))); do
+    grep -qF -- "$2" "$run_dir/stdout" 2>/dev/null && return 0
+    kill -0 "$app" 2>/dev/null || return 0
+    [ "$(date +%s)" -lt "$end" ] || return 0
+    sleep 0.2
+  done
+}
+
 # monkey_program DIR/NAME SECONDS: starts the program again and again for
 # its share of the time, acting on its windows and watching it. It runs in
 # the work folder, two levels below the project's, as under tests/run_gui.
@@ -138,6 +158,7 @@ monkey_program() {
     rm -f "$run_dir/rc"
     ( cd "$work" && timeout 120 wine "$exe" >"$run_dir/stdout" 2>"$run_dir/stderr"; echo $? >"$run_dir/rc" ) &
     app=$!
+    wait_ready "$rel"
     first=""   # the count of windows at the first look of this start
     while kill -0 "$app" 2>/dev/null && [ "$(date +%s)" -lt "$end" ]; do
       probe_look "$name.exe"
