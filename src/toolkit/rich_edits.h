@@ -112,6 +112,11 @@ class TRichEdit : public TWinControl {
   void AlignParagraphs();  // every paragraph takes Alignment
   void StreamIn(const std::string& data, bool rtf, bool selection);
   std::string StreamOut(bool rtf) const;
+  // Whether the window wraps its lines: WordWrap, except in the fuzzing
+  // build, where it never does (Wine's rich edit wraps one long word in a
+  // time that grows with the square of its length: 20,000 characters take
+  // 2.7 s, 70,000 more than 20 s).
+  bool WindowWraps() const;
   bool readOnly_ = false;
   TScrollStyle scrollBars_ = ssNone;
   bool wordWrap_ = true;

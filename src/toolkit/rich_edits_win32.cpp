@@ -164,14 +164,22 @@ void TRichEdit::CreateParams(TCreateParams& p) {
   if (!hideScrollBars_) p.style |= ES_DISABLENOSCROLL;
   if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) p.style |= WS_HSCROLL;
   if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) p.style |= WS_VSCROLL;
-  if (!wordWrap_ && scrollBars_ != ssHorizontal && scrollBars_ != ssBoth) p.style |= ES_AUTOHSCROLL;
+  if (!WindowWraps() && scrollBars_ != ssHorizontal && scrollBars_ != ssBoth) p.style |= ES_AUTOHSCROLL;
   if (scrollBars_ == ssNone) p.style |= ES_AUTOVSCROLL;
   if (borderStyle_ == 1) p.exStyle |= WS_EX_CLIENTEDGE;
 }
 
+bool TRichEdit::WindowWraps() const {
+#ifdef TAILRUN_FUZZING
+  return false;
+#else
+  return wordWrap_;
+#endif
+}
+
 void TRichEdit::ApplyDefaults() {
   SendMessageA(handle_, EM_SETEVENTMASK, 0, ENM_CHANGE);
-  SendMessageA(handle_, EM_SETTARGETDEVICE, 0, wordWrap_ ? 0 : 1);
+  SendMessageA(handle_, EM_SETTARGETDEVICE, 0, WindowWraps() ? 0 : 1);
   SendMessageA(handle_, EM_SETBKGNDCOLOR, 0, ColorToRGB(color_));
   SendMessageA(handle_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
   CHARFORMAT2A cf{};
@@ -397,7 +405,7 @@ void TRichEdit::SetScrollBars(TScrollStyle s) {
 }
 void TRichEdit::SetWordWrap(bool v) {
   wordWrap_ = v;
-  if (handle_) SendMessageA(handle_, EM_SETTARGETDEVICE, 0, v ? 0 : 1);
+  if (handle_) SendMessageA(handle_, EM_SETTARGETDEVICE, 0, WindowWraps() ? 0 : 1);
 }
 void TRichEdit::SetAlignment(TAlignment a) {
   alignment_ = a;
