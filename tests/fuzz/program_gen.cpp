@@ -36,6 +36,12 @@ struct Codes {
   int let, letElement, letParam, result, endSub, keyword;
   int kwDim, kwIf, kwGoto, kwFor, kwNext, kwCall, kwPrint, kwDoEvents, kwExitSub;
   int tokVar, tokLit, tokElem, tokParam, tokCall, tokBuiltin, endMark;
+  int record, recordElement, object, tokRecordField, tokRecordArrayField, tokProperty, fnLength;
+  // The object types declared, and the selectors the builder picks for
+  // them: those a program uses in its loops, by name (files, memory
+  // addresses and other objects stay out).
+  static constexpr int kStringList = 74, kMemoryStream = 47;
+  std::vector<int> listWriters, listReaders, streamWriters, streamReaders;
   std::vector<int> treeOps;  // the operators the decoded trees build, negation last
   std::vector<int> compareOps, bitwiseOps;
   int addOp = -1, mulOp = -1, negateOp = -1;
@@ -64,6 +70,26 @@ struct Codes {
     tokCall = Code(t.tokens, "TokCallFunction");
     tokBuiltin = t.builtinToken;
     endMark = t.endMark;
+    record = Code(t.statements, "op_record");
+    recordElement = Code(t.statements, "op_record_element");
+    object = Code(t.statements, "op_object");
+    tokRecordField = Code(t.tokens, "TokRecordField");
+    tokRecordArrayField = Code(t.tokens, "TokRecordArrayField");
+    tokProperty = Code(t.tokens, "TokObjectProperty");
+    fnLength = Code(t.builtins, "FnLength");
+    auto selectors = [&t](std::vector<int>& into, int type, bool reader, std::initializer_list<std::string_view> names) {
+      for (std::string_view name : names)
+        if (int sel = t.SelectorByName(type, name, reader); sel >= 0) into.push_back(sel);
+    };
+    selectors(listWriters, kStringList, false,
+              {"Item", "Item", "AddItems", "Insert", "DelItems", "Exchange", "Clear", "Sorted", "Duplicates", "Sort",
+               "Text", "Split", "Join", "IndexOf"});
+    selectors(listReaders, kStringList, true, {"Item", "Item", "ItemCount", "IndexOf", "Text", "Sorted", "Join"});
+    selectors(streamWriters, kMemoryStream, false,
+              {"WriteNum", "WriteNum", "Position", "Position", "WriteStr", "Seek", "Size", "SetSize", "Clear",
+               "WriteLine", "WriteBinStr", "WriteField", "ReadField"});
+    selectors(streamReaders, kMemoryStream, true,
+              {"ReadNum", "ReadNum", "Position", "Size", "ReadStr", "ReadLine", "LineCount", "ReadBinStr"});
     for (std::string_view m : {"add", "sub", "mul", "div", "eq", "ne", "gt", "lt", "ge", "le", "and", "or", "xor",
                                "mod", "neg"})
       if (const tailasm::OperatorRow* op = t.OperatorByMnemonic(m)) treeOps.push_back(op->code);
@@ -159,7 +185,10 @@ class Builder : public tailasm::Walker {
   }
   void Jump() override { E32(0); }
   void Addr() override { E32(subs_.empty() ? 0 : subs_[static_cast<size_t>(in_.Pick(static_cast<int>(subs_.size())))]); }
-  void Expr() override { Expression(0); }
+  void Expr() override {
+    if (smallExprs_ && in_.Pick(4)) return SmallOperand();
+    Expression(0);
+  }
   void Dims() override {
     Literal(1 + in_.Pick(4));
     E8(C().endMark);
@@ -210,6 +239,17 @@ class Builder : public tailasm::Walker {
     E8(k);
     return k;
   }
+  // The declared string list and memory stream take their selectors from
+  // the builder's lists mostly; any other type, any byte.
+  int Selector(int type, bool reader) override {
+    const std::vector<int>* from = nullptr;
+    if (type == Codes::kStringList) from = reader ? &C().listReaders : &C().listWriters;
+    if (type == Codes::kMemoryStream) from = reader ? &C().streamReaders : &C().streamWriters;
+    if (!from || from->empty() || in_.Pick(16) == 0) return Byte();
+    const int sel = (*from)[static_cast<size_t>(in_.Pick(static_cast<int>(from->size())))];
+    E8(sel);
+    return sel;
+  }
 
  protected:
   void OnUnknown(bool) override {}
@@ -226,6 +266,9 @@ class Builder : public tailasm::Walker {
     int type, number;
   };
   std::vector<Counter> counters_;  // of the loops around the statement being built
+  // The field types of record 0 and of record array 0 (0 to 4), as declared.
+  std::vector<int> scalarFields_, arrayFields_;
+  bool smallExprs_ = false;  // operands of an object's row: small values mostly
 
   bool Full() const { return out_.size() > kSoftSize; }
   void E8(int v) { out_.push_back(static_cast<uint8_t>(v)); }
@@ -378,7 +421,7 @@ class Builder : public tailasm::Walker {
   }
 
   void Leaf() {
-    switch (in_.Pick(10)) {
+    switch (in_.Pick(12)) {
       case 0: case 1: case 2: {
         const int type = in_.Pick(8) ? NumericType() : AnyType();
         Variable(type, VarNumber());
@@ -390,6 +433,8 @@ class Builder : public tailasm::Walker {
         else AnyLiteral();
         break;
       case 8: Element(); break;
+      case 10: RecordRead(); break;
+      case 11: ObjectRead(); break;
       default: Literal(Number()); break;
     }
   }
@@ -456,7 +501,7 @@ class Builder : public tailasm::Walker {
   void Statement(int depth) {
     const Codes& c = C();
     const bool nest = depth < kMaxBlockDepth && !Full();
-    switch (in_.Pick(26)) {
+    switch (in_.Pick(30)) {
       case 0: case 1: case 2: case 3: {
         const int type = in_.Pick(8) ? NumericType() : AnyType();
         if (type == 0) return TextAppend();
@@ -542,6 +587,8 @@ class Builder : public tailasm::Walker {
         }
         break;
       }
+      case 26: case 27: RecordAssign(); break;
+      case 28: case 29: ObjectStatement(); break;
       case 19: case 20: case 21: case 22: {
         // A let whose value is a tree over operands of every kind.
         E8(c.let);
@@ -618,9 +665,10 @@ class Builder : public tailasm::Walker {
     // The body reads its counter often, so that its conditions go both
     // ways.
     counters_.push_back({type, counter});
-    switch (in_.Pick(4)) {
+    switch (in_.Pick(6)) {
       case 0: case 1: PureLet(); break;
       case 2: Statement(kMaxBlockDepth); break;
+      case 3: RecordAssign(); break;
       default: Block(depth); break;
     }
     counters_.pop_back();
@@ -712,6 +760,8 @@ class Builder : public tailasm::Walker {
       const Counter& k = counters_[static_cast<size_t>(in_.Pick(static_cast<int>(counters_.size())))];
       return Variable(k.type, k.number);
     }
+    if (in_.Pick(8) == 0) return RecordRead();
+    if (!noCalls_ && in_.Pick(24) == 0) return ObjectRead();
     switch (in_.Pick(depth < 3 ? 8 : 6)) {
       case 0: Variable(7, number); break;
       case 1: Variable(3, number); break;
@@ -747,6 +797,113 @@ class Builder : public tailasm::Walker {
         }
         break;
     }
+  }
+
+  // An operand of an object's row: a small whole number, a scalar (a loop's
+  // counter often), or a short text.
+  void SmallOperand() {
+    static const double kSmall[] = {0, 1, 2, 3, 4, 8, -1, 2, 4, 1};
+    switch (in_.Pick(6)) {
+      case 0: case 1: case 2: Literal(kSmall[in_.Pick(10)]); break;
+      case 3:
+        if (!counters_.empty()) {
+          const Counter& k = counters_.back();
+          Variable(k.type, k.number);
+          break;
+        }
+        [[fallthrough]];
+      case 4: Variable(in_.Pick(2) ? 3 : 7, in_.Pick(kNumbers)); break;
+      default:
+        E8(C().tokLit);
+        E8(0);
+        Text16();
+        break;
+    }
+    E8(C().endMark);
+  }
+
+  // A field of record 0 or of an element of record array 0: its declared
+  // type mostly, now and then another type or a field beyond the list.
+  void Field(const std::vector<int>& fields) {
+    const int n = static_cast<int>(fields.size());
+    const int number = in_.Pick(16) ? in_.Pick(n) : in_.Pick(2) ? n : -1;
+    const int type = number >= 0 && number < n && in_.Pick(12) ? fields[static_cast<size_t>(number)] : NumericType();
+    E8(type);
+    E16(number);
+  }
+
+  void RecordRead() {
+    const Codes& c = C();
+    if (in_.Pick(3) == 0) {
+      E8(c.tokRecordField);
+      E16(in_.Pick(16) ? 0 : 1);
+      E8(1);
+      Field(scalarFields_);
+    } else {
+      E8(c.tokRecordArrayField);
+      E16(in_.Pick(16) ? 0 : 1);
+      Subscripts(1);
+      Field(arrayFields_);
+    }
+  }
+
+  // `record 63` or `record_element 63`: a field given a tree, mostly over
+  // the field itself and the loop's counter, or any expression.
+  void RecordAssign() {
+    const Codes& c = C();
+    if (in_.Pick(3) == 0) {
+      E8(c.record);
+      E8(63);
+      E16(in_.Pick(16) ? 0 : 1);
+      Field(scalarFields_);
+    } else {
+      E8(c.recordElement);
+      E8(63);
+      E16(in_.Pick(16) ? 0 : 1);
+      Subscripts(1);
+      Field(arrayFields_);
+    }
+    if (in_.Pick(4)) {
+      TreeOperand(1);
+      TreeOperand(1);
+      E8(TreeOp());
+      E8(C().endMark);
+    } else {
+      Expression(0);
+    }
+  }
+
+  int ObjectType() { return in_.Pick(2) ? Codes::kStringList : Codes::kMemoryStream; }
+
+  // A statement of the string list or the memory stream (object 0 mostly,
+  // one not declared sometimes), its operands small values mostly.
+  void ObjectStatement() {
+    const int type = ObjectType();
+    E8(C().object);
+    E8(type);
+    E16(in_.Pick(16) ? 0 : 1);
+    smallExprs_ = true;
+    tailasm::WalkSelector(*this, type, false);
+    smallExprs_ = false;
+  }
+
+  // A property read of the string list or the memory stream, or the length
+  // of one (the text a read gives, measured).
+  void ObjectRead() {
+    const int type = ObjectType();
+    const bool length = in_.Pick(3) == 0;
+    if (length) {
+      E8(C().tokBuiltin);
+      E8(C().fnLength);
+    }
+    E8(C().tokProperty);
+    E8(type);
+    E16(in_.Pick(16) ? 0 : 1);
+    const bool was = smallExprs_;
+    smallExprs_ = true;
+    tailasm::WalkSelector(*this, type, true);
+    smallExprs_ = was;
+    if (length) E8(C().endMark);
   }
 
   // A function with numeric arguments and a number for its result: a node
@@ -882,6 +1039,37 @@ class Builder : public tailasm::Walker {
       E8(type);
       E16(1);
       if (type == 8) Literal(2), E8(c.endMark);
+    }
+    // Record 0 and record array 0 (0 to 4): numeric fields of types the
+    // choices give; a string list and a memory stream.
+    const auto declareRecord = [&](std::vector<int>& fields, bool array) {
+      const int n = 1 + in_.Pick(4);
+      fields.clear();
+      for (int i = 0; i < n; ++i) fields.push_back(NumericType());
+      E8(c.record);
+      E8(0);
+      E8(0);
+      if (array) {
+        E8(3);
+        Literal(4);
+        E8(c.endMark);
+        E8(0);
+        E8(c.endMark);
+      } else {
+        E8(1);
+      }
+      E16(0);
+      for (int type : fields) E8(type);
+      E8(tailasm::kAbsentMarker);
+    };
+    declareRecord(scalarFields_, false);
+    declareRecord(arrayFields_, true);
+    for (int type : {Codes::kStringList, Codes::kMemoryStream}) {
+      Keyword(c.kwDim);
+      E8(0);
+      E8(1);
+      E8(type);
+      E16(0);
     }
     // The 32-bit scalars index the arrays: small values to start from.
     for (int n = 0; n < kNumbers; ++n) {
