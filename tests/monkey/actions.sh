@@ -120,8 +120,8 @@ wait_ready() {
   local drive="$root/$1.drive" line i
   [ -f "$drive" ] || return 0
   line=$(grep -v '^[[:space:]]*\(#\|$\)' "$drive" | head -1)
+  case $line in wait_output\ *) ;; *) return 0 ;; esac
   eval "set -- $line"
-  [ "${1:-}" = wait_output ] || return 0
   for i in $(seq $((${3:-10} * 5))); do
     grep -qF -- "$2" "$run_dir/stdout" 2>/dev/null && return 0
     kill -0 "$app" 2>/dev/null || return 0
