@@ -283,3 +283,14 @@ void BeginInput() {
 }
 
 }  // namespace tailrun::fuzz
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// AddressSanitizer gives freed memory back to the system every half second:
+// inputs that take a few hundred megabytes each and free them would
+// otherwise keep the resident size of a long run rising toward libFuzzer's
+// limit (the decoded target reached 1,858 of 2,048 MB in 30 minutes; with
+// this, 1,628).
+extern "C" const char* __asan_default_options() { return "allocator_release_to_os_interval_ms=500"; }
+#endif
+#endif
