@@ -286,11 +286,14 @@ void BeginInput() {
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-// AddressSanitizer gives freed memory back to the system every half second:
-// inputs that take a few hundred megabytes each and free them would
-// otherwise keep the resident size of a long run rising toward libFuzzer's
-// limit (the decoded target reached 1,858 of 2,048 MB in 30 minutes; with
-// this, 1,628).
-extern "C" const char* __asan_default_options() { return "allocator_release_to_os_interval_ms=500"; }
+// The resident size of a host target is what an input may hold (the heap
+// budget above, 384 MB) and what AddressSanitizer keeps beside it: freed
+// blocks in quarantine (256 MB by default, 64 here) and free memory in its
+// caches, given back to the system every half second. With the defaults, a
+// 30-minute run of the decoded target, whose inputs run twice, reached 1,858
+// of libFuzzer's 2,048 MB (its peak: 478 MB live and 255 MB in quarantine).
+extern "C" const char* __asan_default_options() {
+  return "allocator_release_to_os_interval_ms=500:quarantine_size_mb=64";
+}
 #endif
 #endif
