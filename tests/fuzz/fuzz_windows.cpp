@@ -51,6 +51,8 @@ Driver gDriver;
 struct Figures {
   uint64_t inputs = 0, starts = 0;
   int64_t tripMicros = 0, startMicros = 0;
+  std::vector<bool> seen = std::vector<bool>(kCounterCount);  // the edges any input ran
+  uint64_t edges = 0;
 };
 Figures gFigures;
 
@@ -63,10 +65,13 @@ int64_t NowMicroseconds() {
 void WriteFigures() {
   const Figures& f = gFigures;
   if (f.inputs == 0) return;
-  std::fprintf(stderr, "==windows driver== %llu inputs, %.2f ms a round trip; %llu starts, %.0f ms each\n",
+  std::fprintf(stderr,
+               "==windows driver== %llu inputs, %.2f ms a round trip; %llu starts, %.0f ms each; %llu edges of the "
+               "runtime run\n",
                static_cast<unsigned long long>(f.inputs), f.tripMicros / 1000.0 / static_cast<double>(f.inputs),
                static_cast<unsigned long long>(f.starts),
-               f.starts ? f.startMicros / 1000.0 / static_cast<double>(f.starts) : 0.0);
+               f.starts ? f.startMicros / 1000.0 / static_cast<double>(f.starts) : 0.0,
+               static_cast<unsigned long long>(f.edges));
 }
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -168,7 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("the driver's answer is cut short");
   std::string text(textLength, '\0');
   if (!ReadAll(text.data(), textLength, deadline)) Fail("the driver's answer is cut short");
-  for (uint32_t e : edges) gCounters[e & 0xFFFF] = static_cast<uint8_t>(e >> 16);
+  for (uint32_t e : edges) {
+    gCounters[e & 0xFFFF] = static_cast<uint8_t>(e >> 16);
+    if (!gFigures.seen[e & 0xFFFF]) gFigures.seen[e & 0xFFFF] = true, ++gFigures.edges;
+  }
   const int64_t trip = NowMicroseconds() - sent;
   ++gFigures.inputs;
   gFigures.tripMicros += trip;
