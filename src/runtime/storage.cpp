@@ -2,6 +2,8 @@
 
 #include <cfloat>
 
+#include "runtime/fuzzing.h"
+
 namespace tailrun {
 
 namespace {
@@ -22,6 +24,9 @@ void GrowList(std::vector<T>& list, size_t newSize, const char* what) {
 void GrowBuffer(std::vector<uint8_t>& buf, size_t newSize, uint8_t type) {
   if (newSize > kMaxPoolBytes)
     RaiseOutOfMemory(std::string(TypeName(type)) + " pool would exceed its limit");
+#ifdef TAILRUN_FUZZING
+  if (newSize > buf.size()) fuzzing::ChargeBytes(newSize - buf.size());
+#endif
   if (newSize > buf.size()) buf.resize(newSize, 0);
 }
 
@@ -34,6 +39,12 @@ void CheckFixedLength(int32_t length, size_t count) {
   if (static_cast<size_t>(length) > kMaxTextBytes) RaiseTextTooLong("fixed-length text");
   if (static_cast<uint64_t>(length) * count > kMaxPoolBytes)
     RaiseOutOfMemory("fixed-length text array would exceed its limit");
+#ifdef TAILRUN_FUZZING
+  // Filling them is work (and heap) in proportion to their bytes: a body
+  // that declares them at every level of a deep recursion would otherwise
+  // take gigabytes between two checks of the budget.
+  fuzzing::ChargeBytes(static_cast<size_t>(length) * count);
+#endif
 }
 
 }  // namespace
