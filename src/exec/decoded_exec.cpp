@@ -57,6 +57,8 @@ enum DKind : uint8_t {
   DLetPure,      // numeric scalar = expression with a tree (pure, or with calls)
   DLetDoublePure,
   DLetInt32Pure, // a 32-bit integer (codes 3 and 5) = expression with a tree
+  DLetInt16Pure, // a 16-bit integer (codes 2 and 4) = expression with a tree
+  DLetSinglePure,
   DLetElement,   // numeric element = expression
   DLetElementVars,  // the same with one or two lone integer scalar subscripts (array in the table)
   DLetTextAppend,   // text scalar = the same scalar + pieces: appended in place
@@ -273,6 +275,8 @@ void DecodeFieldStore(DStmt& s, bool element) {
   s.type = d[q];
   std::memcpy(&s.field, d + q + 1, 2);
   s.count = static_cast<uint8_t>(count);
+  // One lone integer scalar subscript is read in place.
+  if (count == 1) IsScalarSubscript(*s.subs[0], s.subOff[0], s.subNumber[0], s.subType[0]);
   s.place = NewFieldPlace();
   s.expr = DecodeExpression(q + 3);
   s.kind = element ? DElementFieldStore : DFieldStore;
@@ -313,9 +317,13 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     if (s.number < 0) return;  // never declared: the handler raises it
     s.expr = DecodeExpression(o + 3);
     s.after = s.expr->end;
-    if (s.expr->tree)
-      s.kind = s.type == kDouble ? DLetDoublePure : s.type == kInt32 || s.type == kLong ? DLetInt32Pure : DLetPure;
-    else s.kind = s.type == kDouble ? DLetDouble : DLet;
+    if (s.expr->tree) {
+      static constexpr uint8_t kPureKinds[8] = {DLetPure,      DLetPure,      DLetInt16Pure,  DLetInt32Pure,
+                                                DLetInt16Pure, DLetInt32Pure, DLetSinglePure, DLetDoublePure};
+      s.kind = kPureKinds[s.type];
+    } else {
+      s.kind = s.type == kDouble ? DLetDouble : DLet;
+    }
   } else if (op == 3) {  // let_element: type, array, subscripts, expression
     if (!room(o, 4) || d[o] < kByte || d[o] > kDouble) return;
     const int count = d[o + 3] == 0 ? 1 : d[o + 3];
@@ -563,22 +571,52 @@ inline void StoreField(const DStmt& s, int64_t entry, bool scalar) {
   const int64_t w = kWidth[s.type];
   RecordVar& before = rs.At(entry);
   const int64_t off = FieldOffsetAt(*s.place, entry, before, s.field);
-  FieldBytes(before, off, w);
+  uint8_t* p = FieldBytes(before, off, w);
   const XExpr& x = *s.expr;
   double v;
-  if (x.tree && x.depth >= 1) {
+  if (x.pure && x.depth >= 1) {
+    // Neither calls nor declares: the record stays where it is.
     v = RunPure(x);
     rt.code.pos = x.end;
   } else {
-    v = RunNumber(x);
+    if (x.tree && x.depth >= 1) {
+      v = RunPure(x);
+      rt.code.pos = x.end;
+    } else {
+      v = RunNumber(x);
+    }
+    p = FieldBytes(rs.At(entry), off, w);
   }
-  uint8_t* p = FieldBytes(rs.At(entry), off, w);
   if (s.type == kInt16 && scalar) {
     const uint16_t h = static_cast<uint16_t>(Round32(v));
     std::memcpy(p, &h, 2);
   } else {
     Storage::StoreNumber(p, s.type, v);
   }
+}
+
+// A let of a scalar whose storage is laid out as type T's (16-bit integers
+// of either sign, singles) with an expression that has a tree: the value,
+// then the pool check that names the target's own type, then the store.
+template <uint8_t T>
+inline void StoreScalarPure(const DStmt& s) {
+  const double v = RunPure(*s.expr);
+  std::vector<uint8_t>& pool = rt.storage.numScalars[s.type];
+  constexpr size_t w = kWidth[T];
+  const size_t off = static_cast<size_t>(s.number) * w;
+  if (off + w > pool.size()) Storage::RaiseUndeclared(s.type, s.number);
+  Storage::StoreNumber(pool.data() + off, T, v);
+  rt.code.pos = s.after;
+}
+
+// The list entry of a record-array element store: the subscripts' sum
+// truncated, a lone integer scalar subscript read in place.
+inline int64_t StoredElementEntry(const DStmt& s) {
+  if (s.subType[0]) return RecordEntryAt(s.number, IndexScalar(s.subType[0], s.subOff[0], s.subNumber[0]), false);
+  double subs[kMaxDims];
+  for (int i = 0; i < s.count; ++i) subs[i] = RunPure(*s.subs[i]);
+  const Records& rs = rt.records;
+  return s.count == 1 ? rs.ElementTruncated(s.number, subs, 1).entry : rs.ElementTruncated(s.number, subs, s.count).entry;
 }
 
 // The result statement's general case, apart so that the statement loop's
@@ -741,6 +779,12 @@ inline void RunFrom(DStmt* s) {
         cs.pos = s->after;
         break;
       }
+      case DLetInt16Pure:
+        StoreScalarPure<kInt16>(*s);
+        break;
+      case DLetSinglePure:
+        StoreScalarPure<kSingle>(*s);
+        break;
       case DIfPure: {
         cs.pos = RunPureCondition(*s->expr) ? s->after : s->target;
         break;
@@ -793,14 +837,9 @@ inline void RunFrom(DStmt* s) {
       case DFieldStore:
         StoreField(*s, s->number, true);
         break;
-      case DElementFieldStore: {
-        double subs[kMaxDims];
-        for (int i = 0; i < s->count; ++i) subs[i] = RunPure(*s->subs[i]);
-        const Records& rs = rt.records;
-        StoreField(*s, s->count == 1 ? rs.ElementTruncated(s->number, subs, 1).entry
-                                     : rs.ElementTruncated(s->number, subs, s->count).entry, false);
+      case DElementFieldStore:
+        StoreField(*s, StoredElementEntry(*s), false);
         break;
-      }
       case DNext: {
         uint32_t to;
         if (NextStep(*s, to)) {

@@ -703,6 +703,17 @@ TAILRUN_NODE_CALL NodeValue ElementFieldNode(const TNode* t) {
   return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
 }
 
+// The same when the one subscript is a lone integer scalar (its type in
+// subType[0], its offset and number in off[1] and number[1]): its value
+// needs no rounding, and the entry is found in integers.
+template <uint8_t T>
+TAILRUN_NODE_CALL NodeValue ElementFieldVarNode(const TNode* t) {
+  const int64_t entry = RecordEntryAt(t->array, IndexScalar(t->subType[0], t->off[1], t->number[1]), true);
+  RecordVar& r = rt.records.At(entry);
+  const int64_t off = FieldOffsetAt(*t->place, entry, r, t->number[0]);
+  return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
+}
+
 // Several numbers left at the end: all are read, the first is the value.
 TAILRUN_NODE_CALL NodeValue SequenceNode(const TNode* t) {
   const NodeValue first = t->list[0]->fn(t->list[0]);
@@ -740,7 +751,8 @@ const TNode* NewCallNode(const XInstr& i, const XExpr* const* args) {
 
 const TNode* NewFieldNode(uint8_t type, int16_t number, int16_t field, const XExpr* const* subs, int count) {
 #define TAILRUN_FIELDS(F) {nullptr, &F<kByte>, &F<kInt16>, &F<kInt32>, &F<kWord>, &F<kLong>, &F<kSingle>, &F<kDouble>}
-  static constexpr NodeFn kFields[2][8] = {TAILRUN_FIELDS(FieldNode), TAILRUN_FIELDS(ElementFieldNode)};
+  static constexpr NodeFn kFields[3][8] = {TAILRUN_FIELDS(FieldNode), TAILRUN_FIELDS(ElementFieldNode),
+                                           TAILRUN_FIELDS(ElementFieldVarNode)};
 #undef TAILRUN_FIELDS
   TNode& t = NewNode(kFields[count > 0][type]);
   t.a = type;
@@ -753,6 +765,7 @@ const TNode* NewFieldNode(uint8_t type, int16_t number, int16_t field, const XEx
     for (int s = 0; s < count; ++s) l.push_back(subs[s]->tree);
     t.list = l.data();
   }
+  if (count == 1 && IsScalarSubscript(*subs[0], t.off[1], t.number[1], t.subType[0])) t.fn = kFields[2][type];
   return &t;
 }
 

@@ -192,9 +192,29 @@ inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_
   return d.base + units;
 }
 
-// A lone integer scalar as a subscript (type 1..5, pool offset off): its
+// A lone integer scalar of type T as a subscript (pool offset off): its
 // value, which needs no truncation.
+template <uint8_t T>
+inline int32_t IndexScalarOf(uint32_t off, int16_t number) {
+  const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
+  if (off + kWidth[T] > pool.size()) [[unlikely]] Storage::RaiseUndeclared(T, number);
+  const uint8_t* p = pool.data() + off;
+  if constexpr (T == kInt16) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  } else {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+}
+
+// The same for any integer type (1..5); the 32-bit and 16-bit ones, the
+// usual counters, take their own reads.
 inline int32_t IndexScalar(uint8_t type, uint32_t off, int16_t number) {
+  if (type == kInt32) [[likely]] return IndexScalarOf<kInt32>(off, number);
+  if (type == kInt16) return IndexScalarOf<kInt16>(off, number);
   const std::vector<uint8_t>& pool = rt.storage.numScalars[type];
   if (off + kWidth[type] > pool.size()) [[unlikely]] Storage::RaiseUndeclared(type, number);
   const uint8_t* p = pool.data() + off;

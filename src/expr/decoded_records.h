@@ -41,4 +41,22 @@ inline uint8_t* FieldBytes(RecordVar& r, int64_t off, int64_t w) {
   return r.bytes.items.data() + off;
 }
 
+// The list entry of the element of one-dimensional record array `number` at
+// the integer subscript s, as Records::ElementRounded (rounded: reads) or
+// Records::ElementTruncated (stores) finds it from the subscript's value:
+// the double sum of integers is exact, so the integer sum is the same
+// entry. A sum that leaves the 32-bit range takes the double computation,
+// which raises what the byte reading raises (or, truncated, gives the far
+// entry that Records::At refuses).
+inline int64_t RecordEntryAt(int16_t number, int32_t s, bool rounded) {
+  const Records& rs = rt.records;
+  const ArrayDescriptor& d = rs.Array(number);
+  int32_t units, entry;
+  if (!__builtin_add_overflow(d.lowerAdjust[0], s, &units) && !__builtin_add_overflow(d.base, units, &entry))
+      [[likely]]
+    return entry;
+  const double sub = s;
+  return rounded ? rs.ElementRounded(number, &sub, 1).entry : rs.ElementTruncated(number, &sub, 1).entry;
+}
+
 }  // namespace tailrun
