@@ -212,7 +212,7 @@ inline int32_t IndexScalarOf(uint32_t off, int16_t number) {
 
 // The same for any integer type (1..5); the 32-bit and 16-bit ones, the
 // usual counters, take their own reads.
-inline int32_t IndexScalar(uint8_t type, uint32_t off, int16_t number) {
+[[gnu::always_inline]] inline int32_t IndexScalar(uint8_t type, uint32_t off, int16_t number) {
   if (type == kInt32) [[likely]] return IndexScalarOf<kInt32>(off, number);
   if (type == kInt16) return IndexScalarOf<kInt16>(off, number);
   const std::vector<uint8_t>& pool = rt.storage.numScalars[type];
