@@ -595,6 +595,20 @@ inline void StoreField(const DStmt& s, int64_t entry, bool scalar) {
   }
 }
 
+// A numeric element let whose subscripts are lone integer scalars, for an
+// element of type `type`: the position, the value, the store.
+[[gnu::always_inline]] inline void LetElementVars(const DStmt& s, uint8_t type) {
+  const int64_t at = ScalarSubscriptOffset(s.descriptor, type, s.number, s.count, s.subOff, s.subNumber, s.subType);
+  double v;
+  if (s.expr->pure) {
+    v = RunPure(*s.expr);
+    rt.code.pos = s.expr->end;
+  } else {
+    v = RunNumber(*s.expr);
+  }
+  rt.storage.StoreNumElement(type, at, v);
+}
+
 // A let of a scalar whose storage is laid out as type T's (16-bit integers
 // of either sign, singles) with an expression that has a tree: the value,
 // then the pool check that names the target's own type, then the store.
@@ -802,19 +816,13 @@ inline void RunFrom(DStmt* s) {
         st.StoreNumElement(s->type, at, RunNumber(*s->expr));
         break;
       }
-      case DLetElementVars: {
-        const int64_t at =
-            ScalarSubscriptOffset(s->descriptor, s->type, s->number, s->count, s->subOff, s->subNumber, s->subType);
-        double v;
-        if (s->expr->pure) {
-          v = RunPure(*s->expr);
-          cs.pos = s->expr->end;
-        } else {
-          v = RunNumber(*s->expr);
-        }
-        st.StoreNumElement(s->type, at, v);
+      case DLetElementVars:
+        // The double and 32-bit elements take a copy of their own, with
+        // the element's width known.
+        if (s->type == kDouble) LetElementVars(*s, kDouble);
+        else if (s->type == kInt32) LetElementVars(*s, kInt32);
+        else LetElementVars(*s, s->type);
         break;
-      }
       case DIf: {
         const double v = RunNumber(*s->expr);
         if (s->jumpKnown && cs.pos == s->expr->end) {

@@ -151,7 +151,7 @@ inline int32_t RunPureWhole(const XExpr& x) { return x.tree->whole(x.tree); }
 // in 32-bit arithmetic: false when a step overflows (the 64-bit computation
 // then decides). On a 32-bit machine the element readers take it first:
 // 64-bit products with overflow checks cost many instructions there.
-inline bool ElementPosition32(const ArrayDescriptor& d, uint8_t type, const int32_t* sub, int n, int32_t& at) {
+[[gnu::always_inline]] inline bool ElementPosition32(const ArrayDescriptor& d, uint8_t type, const int32_t* sub, int n, int32_t& at) {
   int32_t units = 0, adjusted, term, bytes;
   bool o = false;
   for (int i = 0; i < n - 1; ++i) {
@@ -169,7 +169,7 @@ inline bool ElementPosition32(const ArrayDescriptor& d, uint8_t type, const int3
 // The byte position of an element of a numeric array (type 1..7) whose
 // number lies in the descriptor table, computed as Storage::ElementIndex
 // does, with the descriptor found at decoding.
-inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_t number, const double* subs, int n) {
+[[gnu::always_inline]] inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_t number, const double* subs, int n) {
   const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
   int32_t sub[kMaxDims];
   for (int i = 0; i < n; ++i) sub[i] = Trunc32(subs[i]);
@@ -228,7 +228,7 @@ inline int32_t IndexScalarOf(uint32_t off, int16_t number) {
 
 // The same when the subscripts (one or two) are lone integer scalars (pool
 // offsets offs, numbers nums, types types).
-inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16_t number, int n,
+[[gnu::always_inline]] inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16_t number, int n,
                                      const uint32_t* offs, const int16_t* nums, const uint8_t* types) {
   const int32_t s0 = IndexScalar(types[0], offs[0], nums[0]);
   const int32_t s1 = n == 2 ? IndexScalar(types[1], offs[1], nums[1]) : 0;

@@ -29,14 +29,14 @@ void ResetFieldPlaces();
 // whose run does not hold the entry.
 int64_t FindFieldOffset(FieldPlace& c, int64_t entry, const RecordVar& r, int16_t field);
 
-inline int64_t FieldOffsetAt(FieldPlace& c, int64_t entry, const RecordVar& r, int16_t field) {
+[[gnu::always_inline]] inline int64_t FieldOffsetAt(FieldPlace& c, int64_t entry, const RecordVar& r, int16_t field) {
   if (c.epoch == rt.records.layoutEpoch && entry >= c.lo && entry < c.hi) [[likely]] return c.offset;
   return FindFieldOffset(c, entry, r, field);
 }
 
 // The bytes of a numeric field of width w at offset off in r, checked as
 // Records::CheckSpan checks them.
-inline uint8_t* FieldBytes(RecordVar& r, int64_t off, int64_t w) {
+[[gnu::always_inline]] inline uint8_t* FieldBytes(RecordVar& r, int64_t off, int64_t w) {
   if (off < 0 || off + w > static_cast<int64_t>(r.bytes.items.size())) [[unlikely]] Records::CheckSpan(r, off, w);
   return r.bytes.items.data() + off;
 }
@@ -48,7 +48,7 @@ inline uint8_t* FieldBytes(RecordVar& r, int64_t off, int64_t w) {
 // entry. A sum that leaves the 32-bit range takes the double computation,
 // which raises what the byte reading raises (or, truncated, gives the far
 // entry that Records::At refuses).
-inline int64_t RecordEntryAt(int16_t number, int32_t s, bool rounded) {
+[[gnu::always_inline]] inline int64_t RecordEntryAt(int16_t number, int32_t s, bool rounded) {
   const Records& rs = rt.records;
   const ArrayDescriptor& d = rs.Array(number);
   int32_t units, entry;
