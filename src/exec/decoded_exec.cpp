@@ -606,7 +606,7 @@ inline void StoreField(const DStmt& s, int64_t entry, bool scalar) {
   } else {
     v = RunNumber(*s.expr);
   }
-  rt.storage.StoreNumElement(type, at, v);
+  Storage::StoreNumber(ElementBytes(type, at), type, v);
 }
 
 // A let of a scalar whose storage is laid out as type T's (16-bit integers

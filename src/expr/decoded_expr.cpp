@@ -656,9 +656,7 @@ inline double Subscript(const TNode* s) {
 template <uint8_t T, int N>
 TAILRUN_NODE_CALL NodeValue ElemVars(const TNode* t) {
   const int64_t off = ScalarSubscriptOffset(t->descriptor, T, t->array, N, t->off, t->number, t->subType);
-  const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
-  if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
-  return Box(Storage::LoadNumber(pool.data() + off, T));
+  return Box(Storage::LoadNumber(ElementBytes(T, off), T));
 }
 
 // A numeric element of type T of an array whose number lies in the table:
@@ -670,9 +668,7 @@ TAILRUN_NODE_CALL NodeValue ElemNumeric(const TNode* t) {
   const int n = t->b;
   for (int s = 0; s < n; ++s) subs[s] = Subscript(t->list[s]);
   const int64_t off = NumericElementOffset(t->descriptor, T, t->array, subs, n);
-  const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
-  if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
-  return Box(Storage::LoadNumber(pool.data() + off, T));
+  return Box(Storage::LoadNumber(ElementBytes(T, off), T));
 }
 
 // A numeric field of type T of record t->array (field t->number[0]), as the

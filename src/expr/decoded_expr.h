@@ -152,18 +152,34 @@ inline int32_t RunPureWhole(const XExpr& x) { return x.tree->whole(x.tree); }
 // then decides). On a 32-bit machine the element readers take it first:
 // 64-bit products with overflow checks cost many instructions there.
 [[gnu::always_inline]] inline bool ElementPosition32(const ArrayDescriptor& d, uint8_t type, const int32_t* sub, int n, int32_t& at) {
+  // Each step leaves at its own overflow (a branch each, not a flag kept
+  // in a register).
   int32_t units = 0, adjusted, term, bytes;
-  bool o = false;
   for (int i = 0; i < n - 1; ++i) {
-    o |= __builtin_add_overflow(sub[i], d.lowerAdjust[i], &adjusted);
-    o |= __builtin_mul_overflow(adjusted, d.multiplier[i + 1], &term);
-    o |= __builtin_add_overflow(units, term, &units);
+    if (__builtin_add_overflow(sub[i], d.lowerAdjust[i], &adjusted)) return false;
+    if (__builtin_mul_overflow(adjusted, d.multiplier[i + 1], &term)) return false;
+    if (__builtin_add_overflow(units, term, &units)) return false;
   }
-  o |= __builtin_add_overflow(sub[n - 1], d.lowerAdjust[n - 1], &adjusted);
-  o |= __builtin_add_overflow(units, adjusted, &units);
-  o |= __builtin_mul_overflow(units, static_cast<int32_t>(kWidth[type]), &bytes);
-  o |= __builtin_add_overflow(d.base, bytes, &at);
-  return !o;
+  if (__builtin_add_overflow(sub[n - 1], d.lowerAdjust[n - 1], &adjusted)) return false;
+  if (__builtin_add_overflow(units, adjusted, &units)) return false;
+  if (__builtin_mul_overflow(units, static_cast<int32_t>(kWidth[type]), &bytes)) return false;
+  return !__builtin_add_overflow(d.base, bytes, &at);
+}
+
+// The bytes of a numeric element of type `type` (1..7) at byte position
+// off, or the error of a position outside the type's pool. A pool holds
+// fewer than 2^31 bytes, so that on a 32-bit machine the check needs no
+// 64-bit sum.
+[[gnu::always_inline]] inline uint8_t* ElementBytes(uint8_t type, int64_t off) {
+  std::vector<uint8_t>& pool = rt.storage.numArrays[type];
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  const bool inside =
+      static_cast<uint64_t>(off) <= 0x7FFFFFFFu && static_cast<uint32_t>(off) + kWidth[type] <= pool.size();
+#else
+  const bool inside = off >= 0 && static_cast<uint64_t>(off) + kWidth[type] <= pool.size();
+#endif
+  if (!inside) [[unlikely]] Storage::RaiseOutsidePool(type, off);
+  return pool.data() + static_cast<size_t>(off);
 }
 
 // The byte position of an element of a numeric array (type 1..7) whose
@@ -195,7 +211,7 @@ inline int32_t RunPureWhole(const XExpr& x) { return x.tree->whole(x.tree); }
 // A lone integer scalar of type T as a subscript (pool offset off): its
 // value, which needs no truncation.
 template <uint8_t T>
-inline int32_t IndexScalarOf(uint32_t off, int16_t number) {
+[[gnu::always_inline]] inline int32_t IndexScalarOf(uint32_t off, int16_t number) {
   const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
   if (off + kWidth[T] > pool.size()) [[unlikely]] Storage::RaiseUndeclared(T, number);
   const uint8_t* p = pool.data() + off;
