@@ -579,9 +579,8 @@ bool RunTextAppend(const DStmt& s) {
 // records and move the list). A scalar record rounds its signed 16-bit
 // fields.
 inline void StoreField(const DStmt& s, int64_t entry, bool scalar) {
-  Records& rs = rt.records;
   const int64_t w = kWidth[s.type];
-  RecordVar& before = rs.At(entry);
+  RecordVar& before = EntryRecord(entry);
   const int64_t off = FieldOffsetAt(*s.place, entry, before, s.field);
   uint8_t* p = FieldBytes(before, off, w);
   const XExpr& x = *s.expr;
@@ -597,7 +596,7 @@ inline void StoreField(const DStmt& s, int64_t entry, bool scalar) {
     } else {
       v = RunNumber(x);
     }
-    p = FieldBytes(rs.At(entry), off, w);
+    p = FieldBytes(EntryRecord(entry), off, w);
   }
   if (s.type == kInt16 && scalar) {
     const uint16_t h = static_cast<uint16_t>(Round32(v));

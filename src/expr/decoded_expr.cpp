@@ -675,7 +675,7 @@ TAILRUN_NODE_CALL NodeValue ElemNumeric(const TNode* t) {
 // byte reading reads it.
 template <uint8_t T>
 TAILRUN_NODE_CALL NodeValue FieldNode(const TNode* t) {
-  RecordVar& r = rt.records.At(t->array);
+  RecordVar& r = EntryRecord(t->array);
   const int64_t off = FieldOffsetAt(*t->place, t->array, r, t->number[0]);
   return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
 }
@@ -694,7 +694,7 @@ TAILRUN_NODE_CALL NodeValue ElementFieldNode(const TNode* t) {
     for (int s = 0; s < t->b; ++s) subs[s] = Subscript(t->list[s]);
     entry = rs.ElementRounded(t->array, subs, t->b).entry;
   }
-  RecordVar& r = rs.At(entry);
+  RecordVar& r = EntryRecord(entry);
   const int64_t off = FieldOffsetAt(*t->place, entry, r, t->number[0]);
   return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
 }
@@ -705,7 +705,7 @@ TAILRUN_NODE_CALL NodeValue ElementFieldNode(const TNode* t) {
 template <uint8_t T>
 TAILRUN_NODE_CALL NodeValue ElementFieldVarNode(const TNode* t) {
   const int64_t entry = RecordEntryAt(t->array, IndexScalar(t->subType[0], t->off[1], t->number[1]), true);
-  RecordVar& r = rt.records.At(entry);
+  RecordVar& r = EntryRecord(entry);
   const int64_t off = FieldOffsetAt(*t->place, entry, r, t->number[0]);
   return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
 }

@@ -16,8 +16,8 @@ namespace tailrun {
 
 struct FieldPlace {
   uint64_t epoch = UINT64_MAX;
-  int64_t lo = 0;  // entries lo .. hi - 1 give `offset`
-  int64_t hi = 0;
+  int32_t lo = 0;  // entries lo .. hi - 1 give `offset` (entries of the list, below 2^31)
+  int32_t hi = 0;
   int64_t offset = 0;
 };
 
@@ -25,19 +25,35 @@ struct FieldPlace {
 FieldPlace* NewFieldPlace();
 void ResetFieldPlaces();
 
+// The record at list entry `entry`, checked as Records::At checks it.
+[[gnu::always_inline]] inline RecordVar& EntryRecord(int64_t entry) {
+  std::vector<RecordVar>& list = rt.records.list;
+  if (static_cast<uint64_t>(entry) >= list.size()) [[unlikely]] Records::RaiseOutsideList(entry);
+  return list[static_cast<size_t>(entry)];
+}
+
 // The offset of `field` in the record at list entry `entry` (r), for a place
 // whose run does not hold the entry.
 int64_t FindFieldOffset(FieldPlace& c, int64_t entry, const RecordVar& r, int16_t field);
 
+// (r: the record at an entry of the list, which EntryRecord has checked.)
 [[gnu::always_inline]] inline int64_t FieldOffsetAt(FieldPlace& c, int64_t entry, const RecordVar& r, int16_t field) {
-  if (c.epoch == rt.records.layoutEpoch && entry >= c.lo && entry < c.hi) [[likely]] return c.offset;
+  const int32_t e = static_cast<int32_t>(entry);
+  if (c.epoch == rt.records.layoutEpoch && e >= c.lo && e < c.hi) [[likely]] return c.offset;
   return FindFieldOffset(c, entry, r, field);
 }
 
 // The bytes of a numeric field of width w at offset off in r, checked as
-// Records::CheckSpan checks them.
+// Records::CheckSpan checks them. A record holds fewer than 2^31 bytes, so
+// that on a 32-bit machine the check needs no 64-bit sum.
 [[gnu::always_inline]] inline uint8_t* FieldBytes(RecordVar& r, int64_t off, int64_t w) {
-  if (off < 0 || off + w > static_cast<int64_t>(r.bytes.items.size())) [[unlikely]] Records::CheckSpan(r, off, w);
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  const bool inside = static_cast<uint64_t>(off) <= 0x7FFFFFFFu &&
+                      static_cast<uint32_t>(off) + static_cast<uint32_t>(w) <= r.bytes.items.size();
+#else
+  const bool inside = off >= 0 && off + w <= static_cast<int64_t>(r.bytes.items.size());
+#endif
+  if (!inside) [[unlikely]] Records::CheckSpan(r, off, w);
   return r.bytes.items.data() + off;
 }
 
