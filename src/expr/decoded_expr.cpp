@@ -537,6 +537,19 @@ template <int OP, int L, int R>
 TAILRUN_NODE_CALL NodeValue Binary(const TNode* t) {
   if constexpr (OP >= 10 && OP <= 12) {
     return Box(Bitwise<OP, L, R>(t));
+  } else if constexpr ((OP == 0 || OP == 1) && (R == kDblK || R == kI32K)) {
+    // a + v * k, a - v * k: a finite sum or difference has finite operands,
+    // so one check at the end stands for the product's and its own; where
+    // it fails, the product's check comes first, as apart.
+    const double a = Operand<L>(t, 0);
+    const double v = Operand<R == kDblK ? kDbl : kI32>(t, 1);
+    const double p = v * t->k[1];
+    const double r = OP == 0 ? a + p : a - p;
+    if (!std::isfinite(r)) [[unlikely]] {
+      Checked(p, v, t->k[1]);
+      return Box(Checked(r, a, p));
+    }
+    return Box(r);
   } else {
     const double a = Operand<L>(t, 0);
     const double b = Operand<R>(t, 1);

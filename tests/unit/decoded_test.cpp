@@ -588,6 +588,20 @@ TEST(Decoded, CountedLoopsOfSeveralLets) {
   RunCases(head, cases);
 }
 
+// A sum or difference whose right operand is a scalar times a constant
+// checks the product before the sum, as two nodes would.
+TEST(Decoded, ScaledOperandsKeepTheirChecks) {
+  const std::string head = ".main\ndim 0 1 7 0\ndim 0 1 7 1\ndim 0 1 3 0\nlet 7 0 (1e308)\nlet 3 0 (2000000000)\n";
+  const ProgramCase cases[] = {
+      {"the product overflows, the sum would not tell", "let 7 1 (-1e308 + v7.0 * 10)\n", "verflow"},
+      {"the product of a 32-bit scalar overflows", "let 7 1 (-1e308 - v3.0 * 1e300)\n", "verflow"},
+      {"the sum overflows", "let 7 1 (v7.0 + v7.0 * 1.5)\n", "verflow"},
+      {"the difference overflows", "let 7 1 (0 - v7.0 - v7.0 * 1.5)\n", "verflow"},
+      {"finite all through", "let 7 1 (v7.0 - v7.0 * 0.5 + v3.0 * 3)\n", ""},
+  };
+  RunCases(head, cases);
+}
+
 // Record-array fields read and written at a lone integer scalar subscript,
 // the entry found in integers, for every integer type of the subscript.
 TEST(Decoded, RecordFieldsAtIntegerSubscripts) {
