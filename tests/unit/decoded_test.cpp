@@ -102,6 +102,29 @@ void RunCases(const std::string& head, const ProgramCase (&cases)[N]) {
   }
 }
 
+// Bodies of one head run on both paths for each type code in `types`, T in
+// the head and the body standing for the type; a case with an error must
+// stop with a message that holds it.
+struct TypedBody {
+  const char* what;
+  const char* text;
+  const char* error;  // a part of the message, or empty
+};
+template <size_t N>
+void RunForTypes(const std::string& head, const TypedBody (&bodies)[N], const char* types) {
+  for (const char* t = types; *t; ++t) {
+    for (const TypedBody& b : bodies) {
+      std::string text = head + b.text;
+      for (size_t at; (at = text.find('T')) != std::string::npos;) text[at] = *t;
+      const std::string what = std::string(b.what) + ", type " + *t;
+      const Outcome o = RunTasmBoth(text, what.c_str());
+      if (*b.error) {
+        EXPECT_NE(o.error.find(b.error), std::string::npos) << what << ": " << o.error;
+      }
+    }
+  }
+}
+
 double Dbl(const Outcome& o, int number) {
   double v;
   std::memcpy(&v, o.doubles.data() + number * 8, 8);
@@ -605,11 +628,7 @@ TEST(Decoded, ScaledOperandsKeepTheirChecks) {
 // Record-array fields read and written at a lone integer scalar subscript,
 // the entry found in integers, for every integer type of the subscript.
 TEST(Decoded, RecordFieldsAtIntegerSubscripts) {
-  struct Body {
-    const char* what;
-    const char* text;  // T stands for the subscript's type
-    const char* error;
-  } bodies[] = {
+  const TypedBody bodies[] = {
       {"every field type read and written",
        "for 1 7 1 (0) (4) (1) done\nl:\nlet T 0 (v7.1)\nrecord_element 63 0 1 (vT.0) 1 0 (vT.0 * 100 + 7)\n"
        "record_element 63 0 1 (vT.0) 2 1 (vT.0 * -9000.7)\nrecord_element 63 0 1 (vT.0) 3 2 (vT.0 * 123456789)\n"
@@ -632,29 +651,16 @@ TEST(Decoded, RecordFieldsAtIntegerSubscripts) {
       {"a record array not declared", "let 7 0 ([rafield 7 1 (vT.0) 7 6])\n", "not declared"},
       {"a store into a record array not declared", "record_element 63 7 1 (vT.0) 7 6 (1)\n", "not declared"},
   };
-  for (const char* t = "12345"; *t; ++t) {
-    for (const Body& b : bodies) {
-      std::string text = std::string(".main\nrecord 0 0 3 {(4)} 0 1 2 3 4 5 6 7 11\nrecord 0 0 3 {(2)} 1 8 (5) 7 11\n"
-                                     "dim 0 1 T 0\ndim 0 1 7 0\ndim 0 1 7 1\n") + b.text;
-      for (size_t at; (at = text.find('T')) != std::string::npos;) text[at] = *t;
-      const std::string what = std::string(b.what) + ", type " + *t;
-      const Outcome o = RunTasmBoth(text, what.c_str());
-      if (*b.error) {
-        EXPECT_NE(o.error.find(b.error), std::string::npos) << what << ": " << o.error;
-      }
-    }
-  }
+  RunForTypes(".main\nrecord 0 0 3 {(4)} 0 1 2 3 4 5 6 7 11\nrecord 0 0 3 {(2)} 1 8 (5) 7 11\n"
+              "dim 0 1 T 0\ndim 0 1 7 0\ndim 0 1 7 1\n",
+              bodies, "12345");
 }
 
 // Scalars of every numeric type inside double arithmetic, as either
 // operand, as subscripts (read and written) and as targets, and the errors
 // of their reads and stores, from one table of types.
 TEST(Decoded, EveryNumericTypeInsideTrees) {
-  struct Body {
-    const char* what;
-    const char* text;  // T stands for the type
-    const char* error;
-  } bodies[] = {
+  const TypedBody bodies[] = {
       {"operands on both sides",
        "let T 0 (3.7)\nlet 7 0 (vT.0 * 3 + 1 - (2 - vT.0) + vT.0 * vT.0 + vT.0 / 4)\n"
        "let 7 1 ((vT.0 > 2) + (1 < vT.0) + (vT.0 and 6))\n", ""},
@@ -671,19 +677,8 @@ TEST(Decoded, EveryNumericTypeInsideTrees) {
       {"a subscript outside the array", "let T 0 (12)\nlet 7 0 (a7.0[vT.0] + 1)\n", ""},
       {"a value beyond the target's range", "let T 0 (1e300)\n", ""},
   };
-  const char* types = "1234567";
-  for (const char* t = types; *t; ++t) {
-    for (const Body& b : bodies) {
-      std::string text = std::string(".main\ndim 0 1 T 0\ndim 0 1 T 1\ndim 0 3 {(9)} 7 0\ndim 0 1 7 0\ndim 0 1 7 1\n"
-                                     "dim 0 1 3 0\n") + b.text;
-      for (size_t at; (at = text.find('T')) != std::string::npos;) text[at] = *t;
-      const std::string what = std::string(b.what) + ", type " + *t;
-      const Outcome o = RunTasmBoth(text, what.c_str());
-      if (*b.error) {
-        EXPECT_NE(o.error.find(b.error), std::string::npos) << what << ": " << o.error;
-      }
-    }
-  }
+  RunForTypes(".main\ndim 0 1 T 0\ndim 0 1 T 1\ndim 0 3 {(9)} 7 0\ndim 0 1 7 0\ndim 0 1 7 1\ndim 0 1 3 0\n", bodies,
+              "1234567");
 }
 
 // Object statements and property reads on the decoded path: the selector's
