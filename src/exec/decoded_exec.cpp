@@ -57,6 +57,8 @@ enum DKind : uint8_t {
   DLetPure,      // numeric scalar = expression with a tree (pure, or with calls)
   DLetDoublePure,
   DLetInt32Pure, // a 32-bit integer (codes 3 and 5) = expression with a tree
+  DLetInt16Pure, // a 16-bit integer (codes 2 and 4) = expression with a tree
+  DLetSinglePure,
   DLetElement,   // numeric element = expression
   DLetElementVars,  // the same with one or two lone integer scalar subscripts (array in the table)
   DLetTextAppend,   // text scalar = the same scalar + pieces: appended in place
@@ -94,6 +96,14 @@ struct TextAppend {
   uint32_t end = 0;
 };
 
+// A counted loop's body of pure numeric lets that runs straight into the
+// loop's next, in order (found at the next, kept with it).
+constexpr int kMaxBodyLets = 8;
+struct LetBody {
+  DStmt* let[kMaxBodyLets] = {};
+  int count = 0;
+};
+
 // A successor seen before: the position and its record.
 struct Link {
   uint32_t pos = UINT32_MAX;
@@ -121,6 +131,8 @@ struct DStmt {
   const SelectorRow* row = nullptr;  // DObject
   int16_t field = 0;             // DFieldStore, DElementFieldStore: the field number
   FieldPlace* place = nullptr;   // and its offset, once found
+  bool bodyFound = false;        // DNext: the body was looked at (letBody: the lets it holds, or null)
+  const LetBody* letBody = nullptr;
   Link link[2];
 };
 
@@ -131,6 +143,7 @@ struct Cache {
   uint32_t generation = UINT32_MAX;
   std::deque<DStmt> nodes;
   std::deque<TextAppend> appends;
+  std::deque<LetBody> bodies;
   std::unordered_map<uint32_t, DStmt*> byPosition;
   struct Entry {
     uint32_t pos = UINT32_MAX;
@@ -147,6 +160,7 @@ struct Cache {
     generation = gen;
     nodes.clear();
     appends.clear();
+    bodies.clear();
     std::unordered_map<uint32_t, DStmt*>().swap(byPosition);
     for (Entry& e : direct) e = Entry{};
     std::unordered_map<uint32_t, const XExpr*>().swap(argsByPosition);
@@ -273,6 +287,8 @@ void DecodeFieldStore(DStmt& s, bool element) {
   s.type = d[q];
   std::memcpy(&s.field, d + q + 1, 2);
   s.count = static_cast<uint8_t>(count);
+  // One lone integer scalar subscript is read in place.
+  if (count == 1) IsScalarSubscript(*s.subs[0], s.subOff[0], s.subNumber[0], s.subType[0]);
   s.place = NewFieldPlace();
   s.expr = DecodeExpression(q + 3);
   s.kind = element ? DElementFieldStore : DFieldStore;
@@ -313,9 +329,13 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     if (s.number < 0) return;  // never declared: the handler raises it
     s.expr = DecodeExpression(o + 3);
     s.after = s.expr->end;
-    if (s.expr->tree)
-      s.kind = s.type == kDouble ? DLetDoublePure : s.type == kInt32 || s.type == kLong ? DLetInt32Pure : DLetPure;
-    else s.kind = s.type == kDouble ? DLetDouble : DLet;
+    if (s.expr->tree) {
+      static constexpr uint8_t kPureKinds[8] = {DLetPure,      DLetPure,      DLetInt16Pure,  DLetInt32Pure,
+                                                DLetInt16Pure, DLetInt32Pure, DLetSinglePure, DLetDoublePure};
+      s.kind = kPureKinds[s.type];
+    } else {
+      s.kind = s.type == kDouble ? DLetDouble : DLet;
+    }
   } else if (op == 3) {  // let_element: type, array, subscripts, expression
     if (!room(o, 4) || d[o] < kByte || d[o] > kDouble) return;
     const int count = d[o + 3] == 0 ? 1 : d[o + 3];
@@ -559,26 +579,193 @@ bool RunTextAppend(const DStmt& s) {
 // records and move the list). A scalar record rounds its signed 16-bit
 // fields.
 inline void StoreField(const DStmt& s, int64_t entry, bool scalar) {
-  Records& rs = rt.records;
   const int64_t w = kWidth[s.type];
-  RecordVar& before = rs.At(entry);
+  RecordVar& before = EntryRecord(entry);
   const int64_t off = FieldOffsetAt(*s.place, entry, before, s.field);
-  FieldBytes(before, off, w);
+  uint8_t* p = FieldBytes(before, off, w);
   const XExpr& x = *s.expr;
   double v;
-  if (x.tree && x.depth >= 1) {
+  if (x.pure && x.depth >= 1) {
+    // Neither calls nor declares: the record stays where it is.
     v = RunPure(x);
     rt.code.pos = x.end;
   } else {
-    v = RunNumber(x);
+    if (x.tree && x.depth >= 1) {
+      v = RunPure(x);
+      rt.code.pos = x.end;
+    } else {
+      v = RunNumber(x);
+    }
+    p = FieldBytes(EntryRecord(entry), off, w);
   }
-  uint8_t* p = FieldBytes(rs.At(entry), off, w);
   if (s.type == kInt16 && scalar) {
     const uint16_t h = static_cast<uint16_t>(Round32(v));
     std::memcpy(p, &h, 2);
   } else {
     Storage::StoreNumber(p, s.type, v);
   }
+}
+
+// A let of a double scalar with an expression that has a tree.
+[[gnu::always_inline]] inline void LetDoublePure(const DStmt& s) {
+  const double v = RunPure(*s.expr);
+  std::vector<uint8_t>& pool = rt.storage.numScalars[kDouble];
+  const size_t off = static_cast<size_t>(s.number) * 8;
+  if (off + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, s.number);
+  std::memcpy(pool.data() + off, &v, 8);
+  rt.code.pos = s.after;
+}
+
+// The same for a 32-bit integer (codes 3 and 5). A root with a
+// whole-number form (and, or, xor) gives the integer that the truncation of
+// its value would give.
+[[gnu::always_inline]] inline void LetInt32Pure(const DStmt& s) {
+  const bool whole = s.expr->tree->whole;
+  double v = 0;
+  int32_t w = 0;
+  if (whole) w = RunPureWhole(*s.expr);
+  else v = RunPure(*s.expr);
+  std::vector<uint8_t>& pool = rt.storage.numScalars[s.type];
+  const size_t off = static_cast<size_t>(s.number) * 4;
+  if (off + 4 > pool.size()) Storage::RaiseUndeclared(s.type, s.number);
+  if (!whole) w = Trunc32(v);
+  std::memcpy(pool.data() + off, &w, 4);
+  rt.code.pos = s.after;
+}
+
+// A numeric element let whose subscripts are lone integer scalars, for an
+// element of type `type`: the position, the value, the store.
+[[gnu::always_inline]] inline void LetElementVarsOf(const DStmt& s, uint8_t type) {
+  const int64_t at = ScalarSubscriptOffset(s.descriptor, type, s.number, s.count, s.subOff, s.subNumber, s.subType);
+  double v;
+  if (s.expr->pure) {
+    v = RunPure(*s.expr);
+    rt.code.pos = s.expr->end;
+  } else {
+    v = RunNumber(*s.expr);
+  }
+  Storage::StoreNumber(ElementBytes(type, at), type, v);
+}
+
+// The same for the element's own type: the double and 32-bit elements take
+// a copy of their own, with the element's width known.
+[[gnu::always_inline]] inline void LetElementVars(const DStmt& s) {
+  if (s.type == kDouble) LetElementVarsOf(s, kDouble);
+  else if (s.type == kInt32) LetElementVarsOf(s, kInt32);
+  else LetElementVarsOf(s, s.type);
+}
+
+// A let of a scalar whose storage is laid out as type T's (16-bit integers
+// of either sign, singles) with an expression that has a tree: the value,
+// then the pool check that names the target's own type, then the store.
+template <uint8_t T>
+inline void StoreScalarPure(const DStmt& s) {
+  const double v = RunPure(*s.expr);
+  std::vector<uint8_t>& pool = rt.storage.numScalars[s.type];
+  constexpr size_t w = kWidth[T];
+  const size_t off = static_cast<size_t>(s.number) * w;
+  if (off + w > pool.size()) Storage::RaiseUndeclared(s.type, s.number);
+  Storage::StoreNumber(pool.data() + off, T, v);
+  rt.code.pos = s.after;
+}
+
+// The list entry of a record-array element store: the subscripts' sum
+// truncated, a lone integer scalar subscript read in place.
+inline int64_t StoredElementEntry(const DStmt& s) {
+  if (s.subType[0]) return RecordEntryAt(s.number, IndexScalar(s.subType[0], s.subOff[0], s.subNumber[0]), false);
+  double subs[kMaxDims];
+  for (int i = 0; i < s.count; ++i) subs[i] = RunPure(*s.subs[i]);
+  const Records& rs = rt.records;
+  return s.count == 1 ? rs.ElementTruncated(s.number, subs, 1).entry : rs.ElementTruncated(s.number, subs, s.count).entry;
+}
+
+// Whether s is a let that a loop body of lets may hold: a numeric scalar or
+// an element with lone integer subscripts, from a pure expression.
+inline bool BodyLet(const DStmt& s) {
+  switch (s.kind) {
+    case DLetDoublePure:
+    case DLetInt32Pure:
+    case DLetInt16Pure:
+    case DLetSinglePure:
+    case DLetElementVars:
+      return s.expr->pure;
+    default:
+      return false;
+  }
+}
+
+// The lets from `first` on, when two to eight of them lead straight to the
+// next; else null.
+const LetBody* FindLetBody(const DStmt& next, DStmt* first) {
+  LetBody b;
+  for (DStmt* s = first; b.count < kMaxBodyLets && BodyLet(*s); s = Follow(s, s->expr->end)) {
+    b.let[b.count++] = s;
+    if (s->expr->end == next.pos) return b.count >= 2 ? &gCache.bodies.emplace_back(b) : nullptr;
+  }
+  return nullptr;
+}
+
+// Runs one let of such a body (begun already), as the statement loop runs it.
+[[gnu::always_inline]] inline void RunBodyLet(const DStmt& s) {
+  switch (s.kind) {
+    case DLetDoublePure: LetDoublePure(s); break;
+    case DLetInt32Pure: LetInt32Pure(s); break;
+    case DLetInt16Pure: StoreScalarPure<kInt16>(s); break;
+    case DLetSinglePure: StoreScalarPure<kSingle>(s); break;
+    default: LetElementVars(s); break;
+  }
+}
+
+// Runs a counted loop whose body is such lets, each statement begun as the
+// statement loop begins it, with the counter's pool cell found once (pure
+// expressions neither call nor declare: no pool moves while the loop runs).
+// Dir: the step's sign; the end and the step read once into locals, as
+// CountedLetLoop reads them. Returns the record to go on with.
+template <bool DoubleCounter, int Dir>
+DStmt* CountedBodyLoop(DStmt* next, const LetBody& b, const ForRecord& rec, uint8_t* counter) {
+  const double end = rec.end, step = rec.step;
+  for (;;) {
+    for (int i = 0; i < b.count; ++i) {
+      BeginStatement(b.let[i]->pos);
+      RunBodyLet(*b.let[i]);
+    }
+    BeginStatement(next->pos);
+    const double v = StepCounter(counter, DoubleCounter, step);
+    if constexpr (Dir > 0) {
+      if (!(v <= end)) break;
+    } else {
+      if (!(v >= end)) break;
+    }
+  }
+  rt.forStack.pop_back();
+  rt.code.pos = next->after;
+  return Follow(next, rt.code.pos);
+}
+
+// Null (nothing run) when the counter is not one of the common kinds or its
+// cell lies outside its pool (the general path raises that).
+DStmt* RunCountedBody(DStmt* next, const LetBody& b) {
+  const ForRecord rec = rt.forStack.back();
+  if (rec.type != kDouble && rec.type != kInt32 && rec.type != kLong) return nullptr;
+  uint8_t* const counter = ScalarCell(rec.type, rec.number);
+  if (!counter) return nullptr;
+  // The loop went on after its first pass, so its step is not 0.
+  if (rec.type == kDouble) {
+    return rec.step > 0 ? CountedBodyLoop<true, 1>(next, b, rec, counter)
+                        : CountedBodyLoop<true, -1>(next, b, rec, counter);
+  }
+  return rec.step > 0 ? CountedBodyLoop<false, 1>(next, b, rec, counter)
+                      : CountedBodyLoop<false, -1>(next, b, rec, counter);
+}
+
+// The body of lets of the counted loop closed by `next`, whose first
+// statement is `first`; null when it is anything else.
+inline const LetBody* LetBodyOf(DStmt& next, DStmt* first) {
+  if (!next.bodyFound) {
+    next.letBody = FindLetBody(next, first);
+    next.bodyFound = true;
+  }
+  return next.letBody;
 }
 
 // The result statement's general case, apart so that the statement loop's
@@ -711,36 +898,23 @@ inline void RunFrom(DStmt* s) {
           s->handler();
         }
         break;
-      case DLetDoublePure: {
-        const double v = RunPure(*s->expr);
-        std::vector<uint8_t>& pool = st.numScalars[kDouble];
-        const size_t off = static_cast<size_t>(s->number) * 8;
-        if (off + 8 > pool.size()) Storage::RaiseUndeclared(kDouble, s->number);
-        std::memcpy(pool.data() + off, &v, 8);
-        cs.pos = s->after;
+      case DLetDoublePure:
+        LetDoublePure(*s);
         break;
-      }
-      case DLetInt32Pure: {
-        // A root with a whole-number form (and, or, xor) gives the integer
-        // that the truncation of its value would give.
-        const bool whole = s->expr->tree->whole;
-        double v = 0;
-        int32_t w = 0;
-        if (whole) w = RunPureWhole(*s->expr);
-        else v = RunPure(*s->expr);
-        std::vector<uint8_t>& pool = st.numScalars[s->type];
-        const size_t off = static_cast<size_t>(s->number) * 4;
-        if (off + 4 > pool.size()) Storage::RaiseUndeclared(s->type, s->number);
-        if (!whole) w = Trunc32(v);
-        std::memcpy(pool.data() + off, &w, 4);
-        cs.pos = s->after;
+      case DLetInt32Pure:
+        LetInt32Pure(*s);
         break;
-      }
       case DLetPure: {
         st.StoreNumScalar(s->type, s->number, RunPure(*s->expr));
         cs.pos = s->after;
         break;
       }
+      case DLetInt16Pure:
+        StoreScalarPure<kInt16>(*s);
+        break;
+      case DLetSinglePure:
+        StoreScalarPure<kSingle>(*s);
+        break;
       case DIfPure: {
         cs.pos = RunPureCondition(*s->expr) ? s->after : s->target;
         break;
@@ -758,19 +932,9 @@ inline void RunFrom(DStmt* s) {
         st.StoreNumElement(s->type, at, RunNumber(*s->expr));
         break;
       }
-      case DLetElementVars: {
-        const int64_t at =
-            ScalarSubscriptOffset(s->descriptor, s->type, s->number, s->count, s->subOff, s->subNumber, s->subType);
-        double v;
-        if (s->expr->pure) {
-          v = RunPure(*s->expr);
-          cs.pos = s->expr->end;
-        } else {
-          v = RunNumber(*s->expr);
-        }
-        st.StoreNumElement(s->type, at, v);
+      case DLetElementVars:
+        LetElementVars(*s);
         break;
-      }
       case DIf: {
         const double v = RunNumber(*s->expr);
         if (s->jumpKnown && cs.pos == s->expr->end) {
@@ -793,14 +957,9 @@ inline void RunFrom(DStmt* s) {
       case DFieldStore:
         StoreField(*s, s->number, true);
         break;
-      case DElementFieldStore: {
-        double subs[kMaxDims];
-        for (int i = 0; i < s->count; ++i) subs[i] = RunPure(*s->subs[i]);
-        const Records& rs = rt.records;
-        StoreField(*s, s->count == 1 ? rs.ElementTruncated(s->number, subs, 1).entry
-                                     : rs.ElementTruncated(s->number, subs, s->count).entry, false);
+      case DElementFieldStore:
+        StoreField(*s, StoredElementEntry(*s), false);
         break;
-      }
       case DNext: {
         uint32_t to;
         if (NextStep(*s, to)) {
@@ -809,6 +968,11 @@ inline void RunFrom(DStmt* s) {
             DStmt* body = Follow(s, to);
             if (CountedLetBody(*body, *s)) {
               if (DStmt* then = RunCountedLet(s, body)) {
+                s = then;
+                continue;
+              }
+            } else if (const LetBody* lets = LetBodyOf(*s, body)) {
+              if (DStmt* then = RunCountedBody(s, *lets)) {
                 s = then;
                 continue;
               }

@@ -537,6 +537,19 @@ template <int OP, int L, int R>
 TAILRUN_NODE_CALL NodeValue Binary(const TNode* t) {
   if constexpr (OP >= 10 && OP <= 12) {
     return Box(Bitwise<OP, L, R>(t));
+  } else if constexpr ((OP == 0 || OP == 1) && (R == kDblK || R == kI32K)) {
+    // a + v * k, a - v * k: a finite sum or difference has finite operands,
+    // so one check at the end stands for the product's and its own; where
+    // it fails, the product's check comes first, as apart.
+    const double a = Operand<L>(t, 0);
+    const double v = Operand<R == kDblK ? kDbl : kI32>(t, 1);
+    const double p = v * t->k[1];
+    const double r = OP == 0 ? a + p : a - p;
+    if (!std::isfinite(r)) [[unlikely]] {
+      Checked(p, v, t->k[1]);
+      return Box(Checked(r, a, p));
+    }
+    return Box(r);
   } else {
     const double a = Operand<L>(t, 0);
     const double b = Operand<R>(t, 1);
@@ -656,9 +669,7 @@ inline double Subscript(const TNode* s) {
 template <uint8_t T, int N>
 TAILRUN_NODE_CALL NodeValue ElemVars(const TNode* t) {
   const int64_t off = ScalarSubscriptOffset(t->descriptor, T, t->array, N, t->off, t->number, t->subType);
-  const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
-  if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
-  return Box(Storage::LoadNumber(pool.data() + off, T));
+  return Box(Storage::LoadNumber(ElementBytes(T, off), T));
 }
 
 // A numeric element of type T of an array whose number lies in the table:
@@ -670,16 +681,14 @@ TAILRUN_NODE_CALL NodeValue ElemNumeric(const TNode* t) {
   const int n = t->b;
   for (int s = 0; s < n; ++s) subs[s] = Subscript(t->list[s]);
   const int64_t off = NumericElementOffset(t->descriptor, T, t->array, subs, n);
-  const std::vector<uint8_t>& pool = rt.storage.numArrays[T];
-  if (off < 0 || static_cast<uint64_t>(off) + kWidth[T] > pool.size()) Storage::RaiseOutsidePool(T, off);
-  return Box(Storage::LoadNumber(pool.data() + off, T));
+  return Box(Storage::LoadNumber(ElementBytes(T, off), T));
 }
 
 // A numeric field of type T of record t->array (field t->number[0]), as the
 // byte reading reads it.
 template <uint8_t T>
 TAILRUN_NODE_CALL NodeValue FieldNode(const TNode* t) {
-  RecordVar& r = rt.records.At(t->array);
+  RecordVar& r = EntryRecord(t->array);
   const int64_t off = FieldOffsetAt(*t->place, t->array, r, t->number[0]);
   return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
 }
@@ -698,7 +707,18 @@ TAILRUN_NODE_CALL NodeValue ElementFieldNode(const TNode* t) {
     for (int s = 0; s < t->b; ++s) subs[s] = Subscript(t->list[s]);
     entry = rs.ElementRounded(t->array, subs, t->b).entry;
   }
-  RecordVar& r = rs.At(entry);
+  RecordVar& r = EntryRecord(entry);
+  const int64_t off = FieldOffsetAt(*t->place, entry, r, t->number[0]);
+  return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
+}
+
+// The same when the one subscript is a lone integer scalar (its type in
+// subType[0], its offset and number in off[1] and number[1]): its value
+// needs no rounding, and the entry is found in integers.
+template <uint8_t T>
+TAILRUN_NODE_CALL NodeValue ElementFieldVarNode(const TNode* t) {
+  const int64_t entry = RecordEntryAt(t->array, IndexScalar(t->subType[0], t->off[1], t->number[1]), true);
+  RecordVar& r = EntryRecord(entry);
   const int64_t off = FieldOffsetAt(*t->place, entry, r, t->number[0]);
   return Box(Storage::LoadNumber(FieldBytes(r, off, kWidth[T]), T));
 }
@@ -740,7 +760,8 @@ const TNode* NewCallNode(const XInstr& i, const XExpr* const* args) {
 
 const TNode* NewFieldNode(uint8_t type, int16_t number, int16_t field, const XExpr* const* subs, int count) {
 #define TAILRUN_FIELDS(F) {nullptr, &F<kByte>, &F<kInt16>, &F<kInt32>, &F<kWord>, &F<kLong>, &F<kSingle>, &F<kDouble>}
-  static constexpr NodeFn kFields[2][8] = {TAILRUN_FIELDS(FieldNode), TAILRUN_FIELDS(ElementFieldNode)};
+  static constexpr NodeFn kFields[3][8] = {TAILRUN_FIELDS(FieldNode), TAILRUN_FIELDS(ElementFieldNode),
+                                           TAILRUN_FIELDS(ElementFieldVarNode)};
 #undef TAILRUN_FIELDS
   TNode& t = NewNode(kFields[count > 0][type]);
   t.a = type;
@@ -753,6 +774,7 @@ const TNode* NewFieldNode(uint8_t type, int16_t number, int16_t field, const XEx
     for (int s = 0; s < count; ++s) l.push_back(subs[s]->tree);
     t.list = l.data();
   }
+  if (count == 1 && IsScalarSubscript(*subs[0], t.off[1], t.number[1], t.subType[0])) t.fn = kFields[2][type];
   return &t;
 }
 

@@ -151,25 +151,41 @@ inline int32_t RunPureWhole(const XExpr& x) { return x.tree->whole(x.tree); }
 // in 32-bit arithmetic: false when a step overflows (the 64-bit computation
 // then decides). On a 32-bit machine the element readers take it first:
 // 64-bit products with overflow checks cost many instructions there.
-inline bool ElementPosition32(const ArrayDescriptor& d, uint8_t type, const int32_t* sub, int n, int32_t& at) {
+[[gnu::always_inline]] inline bool ElementPosition32(const ArrayDescriptor& d, uint8_t type, const int32_t* sub, int n, int32_t& at) {
+  // Each step leaves at its own overflow (a branch each, not a flag kept
+  // in a register).
   int32_t units = 0, adjusted, term, bytes;
-  bool o = false;
   for (int i = 0; i < n - 1; ++i) {
-    o |= __builtin_add_overflow(sub[i], d.lowerAdjust[i], &adjusted);
-    o |= __builtin_mul_overflow(adjusted, d.multiplier[i + 1], &term);
-    o |= __builtin_add_overflow(units, term, &units);
+    if (__builtin_add_overflow(sub[i], d.lowerAdjust[i], &adjusted)) return false;
+    if (__builtin_mul_overflow(adjusted, d.multiplier[i + 1], &term)) return false;
+    if (__builtin_add_overflow(units, term, &units)) return false;
   }
-  o |= __builtin_add_overflow(sub[n - 1], d.lowerAdjust[n - 1], &adjusted);
-  o |= __builtin_add_overflow(units, adjusted, &units);
-  o |= __builtin_mul_overflow(units, static_cast<int32_t>(kWidth[type]), &bytes);
-  o |= __builtin_add_overflow(d.base, bytes, &at);
-  return !o;
+  if (__builtin_add_overflow(sub[n - 1], d.lowerAdjust[n - 1], &adjusted)) return false;
+  if (__builtin_add_overflow(units, adjusted, &units)) return false;
+  if (__builtin_mul_overflow(units, static_cast<int32_t>(kWidth[type]), &bytes)) return false;
+  return !__builtin_add_overflow(d.base, bytes, &at);
+}
+
+// The bytes of a numeric element of type `type` (1..7) at byte position
+// off, or the error of a position outside the type's pool. A pool holds
+// fewer than 2^31 bytes, so that on a 32-bit machine the check needs no
+// 64-bit sum.
+[[gnu::always_inline]] inline uint8_t* ElementBytes(uint8_t type, int64_t off) {
+  std::vector<uint8_t>& pool = rt.storage.numArrays[type];
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  const bool inside =
+      static_cast<uint64_t>(off) <= 0x7FFFFFFFu && static_cast<uint32_t>(off) + kWidth[type] <= pool.size();
+#else
+  const bool inside = off >= 0 && static_cast<uint64_t>(off) + kWidth[type] <= pool.size();
+#endif
+  if (!inside) [[unlikely]] Storage::RaiseOutsidePool(type, off);
+  return pool.data() + static_cast<size_t>(off);
 }
 
 // The byte position of an element of a numeric array (type 1..7) whose
 // number lies in the descriptor table, computed as Storage::ElementIndex
 // does, with the descriptor found at decoding.
-inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_t number, const double* subs, int n) {
+[[gnu::always_inline]] inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_t number, const double* subs, int n) {
   const ArrayDescriptor& d = *static_cast<const ArrayDescriptor*>(descriptor);
   int32_t sub[kMaxDims];
   for (int i = 0; i < n; ++i) sub[i] = Trunc32(subs[i]);
@@ -192,9 +208,29 @@ inline int64_t NumericElementOffset(const void* descriptor, uint8_t type, int16_
   return d.base + units;
 }
 
-// A lone integer scalar as a subscript (type 1..5, pool offset off): its
+// A lone integer scalar of type T as a subscript (pool offset off): its
 // value, which needs no truncation.
-inline int32_t IndexScalar(uint8_t type, uint32_t off, int16_t number) {
+template <uint8_t T>
+[[gnu::always_inline]] inline int32_t IndexScalarOf(uint32_t off, int16_t number) {
+  const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
+  if (off + kWidth[T] > pool.size()) [[unlikely]] Storage::RaiseUndeclared(T, number);
+  const uint8_t* p = pool.data() + off;
+  if constexpr (T == kInt16) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  } else {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+}
+
+// The same for any integer type (1..5); the 32-bit and 16-bit ones, the
+// usual counters, take their own reads.
+[[gnu::always_inline]] inline int32_t IndexScalar(uint8_t type, uint32_t off, int16_t number) {
+  if (type == kInt32) [[likely]] return IndexScalarOf<kInt32>(off, number);
+  if (type == kInt16) return IndexScalarOf<kInt16>(off, number);
   const std::vector<uint8_t>& pool = rt.storage.numScalars[type];
   if (off + kWidth[type] > pool.size()) [[unlikely]] Storage::RaiseUndeclared(type, number);
   const uint8_t* p = pool.data() + off;
@@ -208,7 +244,7 @@ inline int32_t IndexScalar(uint8_t type, uint32_t off, int16_t number) {
 
 // The same when the subscripts (one or two) are lone integer scalars (pool
 // offsets offs, numbers nums, types types).
-inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16_t number, int n,
+[[gnu::always_inline]] inline int64_t ScalarSubscriptOffset(const void* descriptor, uint8_t type, int16_t number, int n,
                                      const uint32_t* offs, const int16_t* nums, const uint8_t* types) {
   const int32_t s0 = IndexScalar(types[0], offs[0], nums[0]);
   const int32_t s1 = n == 2 ? IndexScalar(types[1], offs[1], nums[1]) : 0;

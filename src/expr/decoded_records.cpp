@@ -35,8 +35,8 @@ int64_t FindFieldOffset(FieldPlace& c, int64_t entry, const RecordVar& r, int16_
   const uint64_t epoch = rt.records.layoutEpoch;
   if (c.epoch != epoch) {
     c.epoch = epoch;
-    c.lo = entry;
-    c.hi = entry + 1;
+    c.lo = static_cast<int32_t>(entry);
+    c.hi = static_cast<int32_t>(entry + 1);
     c.offset = off;
     return off;
   }
@@ -44,11 +44,11 @@ int64_t FindFieldOffset(FieldPlace& c, int64_t entry, const RecordVar& r, int16_
   if (entry >= c.hi && entry - c.hi < kMaxGap) {
     int64_t e = c.hi;
     while (e < entry && GivesOffset(e, field, off)) ++e;
-    if (e == entry) c.hi = entry + 1;
+    if (e == entry) c.hi = static_cast<int32_t>(entry + 1);
   } else if (entry < c.lo && c.lo - entry <= kMaxGap) {
     int64_t e = c.lo - 1;
     while (e > entry && GivesOffset(e, field, off)) --e;
-    if (e == entry) c.lo = entry;
+    if (e == entry) c.lo = static_cast<int32_t>(entry);
   }
   return off;
 }

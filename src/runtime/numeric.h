@@ -21,7 +21,7 @@ inline int32_t Round32Checked(double x) {
   return static_cast<int32_t>(r);
 }
 
-inline int32_t Round32(double x) {
+[[gnu::always_inline]] inline int32_t Round32(double x) {
 #if defined(__SSE2__)
   // One conversion in the default rounding mode (to nearest, ties to even);
   // the "integer indefinite" result stands for every value out of range and

@@ -102,6 +102,29 @@ void RunCases(const std::string& head, const ProgramCase (&cases)[N]) {
   }
 }
 
+// Bodies of one head run on both paths for each type code in `types`, T in
+// the head and the body standing for the type; a case with an error must
+// stop with a message that holds it.
+struct TypedBody {
+  const char* what;
+  const char* text;
+  const char* error;  // a part of the message, or empty
+};
+template <size_t N>
+void RunForTypes(const std::string& head, const TypedBody (&bodies)[N], const char* types) {
+  for (const char* t = types; *t; ++t) {
+    for (const TypedBody& b : bodies) {
+      std::string text = head + b.text;
+      for (size_t at; (at = text.find('T')) != std::string::npos;) text[at] = *t;
+      const std::string what = std::string(b.what) + ", type " + *t;
+      const Outcome o = RunTasmBoth(text, what.c_str());
+      if (*b.error) {
+        EXPECT_NE(o.error.find(b.error), std::string::npos) << what << ": " << o.error;
+      }
+    }
+  }
+}
+
 double Dbl(const Outcome& o, int number) {
   double v;
   std::memcpy(&v, o.doubles.data() + number * 8, 8);
@@ -551,15 +574,93 @@ dim 0 1 7 1
   RunCases(head, cases);
 }
 
+// Counted loops whose body is several pure lets run as a loop of their own:
+// each case must end as the byte path ends it, also where a let fails in
+// the middle of a pass.
+TEST(Decoded, CountedLoopsOfSeveralLets) {
+  const std::string head =
+      ".main\ndim 0 3 {(9)} 7 0\ndim 0 3 {(9)} 3 1\ndim 0 1 1 0\ndim 0 1 2 0\ndim 0 1 3 0\ndim 0 1 4 0\n"
+      "dim 0 1 5 0\ndim 0 1 6 0\ndim 0 1 7 0\ndim 0 1 7 1\n";
+  const ProgramCase cases[] = {
+      {"eight lets of every kind, a 32-bit counter",
+       "for 1 5 0 (1) (500) (1) done\nl:\nlet 2 0 (v5.0 mod 10)\nlet_element 7 0 1 (v2.0) (a7.0[v2.0] + v5.0 * 0.5)\n"
+       "let_element 3 1 1 (v2.0) (a3.1[v2.0] + v2.0)\nlet 6 0 (v2.0 * 0.25)\nlet 7 0 (v7.0 + v6.0 + a3.1[v2.0])\n"
+       "let 1 0 (v5.0 mod 200)\nlet 4 0 (v5.0 * 300)\nlet 3 0 ((v3.0 + v5.0) and 65535)\nnext l\ndone:\n", ""},
+      {"nine lets: beyond the loop of lets",
+       "for 1 5 0 (1) (50) (1) done\nl:\nlet 7 0 (v7.0 + 1)\nlet 7 0 (v7.0 + 2)\nlet 7 0 (v7.0 + 3)\n"
+       "let 7 0 (v7.0 + 4)\nlet 7 0 (v7.0 + 5)\nlet 7 0 (v7.0 + 6)\nlet 7 0 (v7.0 + 7)\nlet 7 0 (v7.0 + 8)\n"
+       "let 7 1 (v7.0 * 2)\nnext l\ndone:\n", ""},
+      {"a double counter downwards by a fractional step",
+       "for 1 7 1 (20) (-7) (-2.5) done\nl:\nlet 7 0 (v7.0 + v7.1)\nlet 3 0 (v3.0 + 1)\nnext l\ndone:\n", ""},
+      {"the body moves its own counter",
+       "for 1 3 0 (1) (1000) (1) done\nl:\nlet 3 0 (v3.0 * 2)\nlet 7 0 (v7.0 + v3.0)\nnext l\ndone:\n", ""},
+      {"a let with a call stays with the statement loop",
+       "for 1 3 0 (1) (20) (1) done\nl:\nlet 7 0 (v7.0 + v3.0)\n"
+       "let 7 1 ([fn text_to_number [fn number_to_text (v3.0)]])\nnext l\ndone:\n", ""},
+      {"an empty range", "for 1 3 0 (5) (1) (1) done\nl:\nlet 7 0 (1)\nlet 7 1 (2)\nnext l\ndone:\n", ""},
+      {"a zero divisor in the third pass",
+       "for 1 3 0 (1) (10) (1) done\nl:\nlet 7 0 (v7.0 + 1)\nlet 7 1 (10 mod (v3.0 - 3))\nnext l\ndone:\n", "zero"},
+      {"an element beyond the array in the middle of a pass",
+       "for 1 3 0 (0) (15) (1) done\nl:\nlet 7 1 (v7.1 + 1)\nlet_element 7 0 1 (v3.0) (v7.1)\nlet 7 0 (v7.0 + 1)\n"
+       "next l\ndone:\n", "outside its pool"},
+      {"a 16-bit store beyond the 32-bit range",
+       "for 1 3 0 (1) (10) (1) done\nl:\nlet 7 0 (v7.0 + 1)\nlet 2 0 (v3.0 * 1e9)\nnext l\ndone:\n", "Invalid"},
+      {"a single beyond its range",
+       "for 1 3 0 (1) (10) (1) done\nl:\nlet 7 0 (v7.0 + 1)\nlet 6 0 (v3.0 * 1e300)\nnext l\ndone:\n", "verflow"},
+  };
+  RunCases(head, cases);
+}
+
+// A sum or difference whose right operand is a scalar times a constant
+// checks the product before the sum, as two nodes would.
+TEST(Decoded, ScaledOperandsKeepTheirChecks) {
+  const std::string head = ".main\ndim 0 1 7 0\ndim 0 1 7 1\ndim 0 1 3 0\nlet 7 0 (1e308)\nlet 3 0 (2000000000)\n";
+  const ProgramCase cases[] = {
+      {"the product overflows, the sum would not tell", "let 7 1 (-1e308 + v7.0 * 10)\n", "verflow"},
+      {"the product of a 32-bit scalar overflows", "let 7 1 (-1e308 - v3.0 * 1e300)\n", "verflow"},
+      {"the sum overflows", "let 7 1 (v7.0 + v7.0 * 1.5)\n", "verflow"},
+      {"the difference overflows", "let 7 1 (0 - v7.0 - v7.0 * 1.5)\n", "verflow"},
+      {"finite all through", "let 7 1 (v7.0 - v7.0 * 0.5 + v3.0 * 3)\n", ""},
+  };
+  RunCases(head, cases);
+}
+
+// Record-array fields read and written at a lone integer scalar subscript,
+// the entry found in integers, for every integer type of the subscript.
+TEST(Decoded, RecordFieldsAtIntegerSubscripts) {
+  const TypedBody bodies[] = {
+      {"every field type read and written",
+       "for 1 7 1 (0) (4) (1) done\nl:\nlet T 0 (v7.1)\nrecord_element 63 0 1 (vT.0) 1 0 (vT.0 * 100 + 7)\n"
+       "record_element 63 0 1 (vT.0) 2 1 (vT.0 * -9000.7)\nrecord_element 63 0 1 (vT.0) 3 2 (vT.0 * 123456789)\n"
+       "record_element 63 0 1 (vT.0) 6 5 (vT.0 / 3)\nrecord_element 63 0 1 (vT.0) 7 6 (vT.0 / 7)\n"
+       "let 7 0 (v7.0 + [rafield 0 1 (vT.0) 1 0] + [rafield 0 1 (vT.0) 2 1] + [rafield 0 1 (vT.0) 3 2]"
+       " + [rafield 0 1 (vT.0) 6 5] + [rafield 0 1 (vT.0) 7 6])\nnext l\ndone:\n", ""},
+      {"beyond the array, into the next one",
+       "let T 0 (6)\nrecord_element 63 0 1 (vT.0) 7 1 (3)\nlet 7 0 ([rafield 0 1 (vT.0) 7 1])\n", ""},
+      {"a read far beyond the list", "let T 0 (250)\nlet 7 0 ([rafield 0 1 (vT.0) 7 6])\n", "outside the record list"},
+      {"a store far beyond the list", "let T 0 (250)\nrecord_element 63 0 1 (vT.0) 7 6 (1)\n",
+       "outside the record list"},
+      {"a negative subscript", "let T 0 (-3)\nrecord_element 63 0 1 (vT.0) 7 6 (1)\nlet 7 0 ([rafield 0 1 (vT.0) 7 6])\n",
+       ""},
+      {"a read at the top of the 32-bit range", "let T 0 (2147483647)\nlet 7 0 ([rafield 0 1 (vT.0) 7 6])\n", ""},
+      {"a store at the top of the 32-bit range", "let T 0 (2147483647)\nrecord_element 63 0 1 (vT.0) 7 6 (1)\n", ""},
+      {"a read at the foot of the 32-bit range", "let T 0 (-2147483648)\nlet 7 0 ([rafield 0 1 (vT.0) 7 6])\n", ""},
+      {"a store at the foot of the 32-bit range", "let T 0 (-2147483648)\nrecord_element 63 0 1 (vT.0) 7 6 (1)\n", ""},
+      {"an undeclared subscript of a read", "let 7 0 ([rafield 0 1 (vT.5) 7 6])\n", "not declared"},
+      {"an undeclared subscript of a store", "record_element 63 0 1 (vT.5) 7 6 (1)\n", "not declared"},
+      {"a record array not declared", "let 7 0 ([rafield 7 1 (vT.0) 7 6])\n", "not declared"},
+      {"a store into a record array not declared", "record_element 63 7 1 (vT.0) 7 6 (1)\n", "not declared"},
+  };
+  RunForTypes(".main\nrecord 0 0 3 {(4)} 0 1 2 3 4 5 6 7 11\nrecord 0 0 3 {(2)} 1 8 (5) 7 11\n"
+              "dim 0 1 T 0\ndim 0 1 7 0\ndim 0 1 7 1\n",
+              bodies, "12345");
+}
+
 // Scalars of every numeric type inside double arithmetic, as either
 // operand, as subscripts (read and written) and as targets, and the errors
 // of their reads and stores, from one table of types.
 TEST(Decoded, EveryNumericTypeInsideTrees) {
-  struct Body {
-    const char* what;
-    const char* text;  // T stands for the type
-    const char* error;
-  } bodies[] = {
+  const TypedBody bodies[] = {
       {"operands on both sides",
        "let T 0 (3.7)\nlet 7 0 (vT.0 * 3 + 1 - (2 - vT.0) + vT.0 * vT.0 + vT.0 / 4)\n"
        "let 7 1 ((vT.0 > 2) + (1 < vT.0) + (vT.0 and 6))\n", ""},
@@ -576,19 +677,8 @@ TEST(Decoded, EveryNumericTypeInsideTrees) {
       {"a subscript outside the array", "let T 0 (12)\nlet 7 0 (a7.0[vT.0] + 1)\n", ""},
       {"a value beyond the target's range", "let T 0 (1e300)\n", ""},
   };
-  const char* types = "1234567";
-  for (const char* t = types; *t; ++t) {
-    for (const Body& b : bodies) {
-      std::string text = std::string(".main\ndim 0 1 T 0\ndim 0 1 T 1\ndim 0 3 {(9)} 7 0\ndim 0 1 7 0\ndim 0 1 7 1\n"
-                                     "dim 0 1 3 0\n") + b.text;
-      for (size_t at; (at = text.find('T')) != std::string::npos;) text[at] = *t;
-      const std::string what = std::string(b.what) + ", type " + *t;
-      const Outcome o = RunTasmBoth(text, what.c_str());
-      if (*b.error) {
-        EXPECT_NE(o.error.find(b.error), std::string::npos) << what << ": " << o.error;
-      }
-    }
-  }
+  RunForTypes(".main\ndim 0 1 T 0\ndim 0 1 T 1\ndim 0 3 {(9)} 7 0\ndim 0 1 7 0\ndim 0 1 7 1\ndim 0 1 3 0\n", bodies,
+              "1234567");
 }
 
 // Object statements and property reads on the decoded path: the selector's
