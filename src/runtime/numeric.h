@@ -36,13 +36,11 @@ inline int32_t Round32(double x) {
 // adding and taking away 1.5 * 2^52 leaves x rounded to the nearest
 // integer, ties to even, for every |x| below 2^51, in two additions. The
 // values that round into the 32-bit range are [-2^31 - 0.5, 2^31 - 0.5);
-// those of magnitude below 2^31 - 0.5 take the two additions (one test of
-// the magnitude), the others (NaN too) Round32, which gives the rest of the
-// range and raises outside it. Where doubles are not evaluated in their own
-// precision the integer trip is kept.
+// any other (NaN too) takes Round32's check, which raises. Where doubles
+// are not evaluated in their own precision the integer trip is kept.
 inline double RoundedTo32(double x) {
 #if FLT_EVAL_METHOD == 0
-  if (std::fabs(x) < 2147483647.5) [[likely]] {
+  if (x >= -2147483648.5 && x < 2147483647.5) [[likely]] {
     constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
     return (x + kShift) - kShift;
   }
