@@ -878,7 +878,14 @@ TAILRUN_NODE_CALL NodeValue BodyCallNode(const TNode* t) {
   const int32_t f = fr.depth;
   if (f + 1 >= fr.room) MakeFrameRoom(f + 1);
   double* slots = fr.numericArgs.data() + static_cast<size_t>(f) * kSlotsPerFrame;
-  for (int k = 0; k < n; ++k) slots[k] = args[k];
+  if (n == 2) {
+    // Stored as such: a copy loop becomes a block move whose start-up costs
+    // more than the call's stores.
+    slots[0] = args[0];
+    slots[1] = args[1];
+  } else {
+    for (int k = 0; k < n; ++k) slots[k] = args[k];
+  }
   const uint32_t ret = t->off[1];
   fr.returnStack[f] = static_cast<int32_t>(ret);
   fr.depth = f + 1;
