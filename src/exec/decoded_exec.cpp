@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "exec/decoded_args.h"
+#include "exec/decoded_call.h"
 #include "exec/executor.h"
 #include "exec/frames.h"
 #include "exec/loop_counter.h"
@@ -67,6 +68,7 @@ enum DKind : uint8_t {
   DGoto,
   DNext,
   DResult,
+  DResultPure,   // result of an expression with a tree that leaves a number
   DEndSub,       // end_sub and exit_sub: the activation ends
   DExitSub,
   DObject,             // object statement whose writer row is known (in `row`)
@@ -371,7 +373,7 @@ void DecodeStatement(DStmt& s, uint32_t pos) {
     s.kind = DEndSub;
   } else if (op == 14) {  // result
     s.expr = DecodeExpression(o);
-    s.kind = DResult;
+    s.kind = s.expr->tree && s.expr->depth >= 1 ? DResultPure : DResult;
   } else if (op == 0) {
     switch (d[pos + 1]) {
       case 4:  // if: expression, jump
@@ -781,22 +783,32 @@ inline const LetBody* LetBodyOf(DStmt& next, DStmt* first) {
 }
 
 // Runs an end_sub or exit_sub record (begun already): the activation ends
-// through the frame functions its handler uses.
+// through the frame functions its handler uses. In a call node's activation
+// only the frame depth falls: the node sets the code position (exit_sub's
+// return position is the one the node stored, every return stack entry
+// lies inside the image).
+template <bool InCall>
 inline void EndActivation(const DStmt& s) {
-  rt.code.pos = s.operands;
-  if (s.kind == DEndSub) EndSubFrame();
-  else ExitSubFrame();
+  if constexpr (InCall) {
+    --rt.frames.depth;
+  } else {
+    rt.code.pos = s.operands;
+    if (s.kind == DEndSub) EndSubFrame();
+    else ExitSubFrame();
+  }
+}
+
+// The result of an expression with a tree that leaves a number.
+inline void SetResult0Pure(const XExpr& x) {
+  FunctionResults& fr = rt.results;
+  fr.num[0] = RunPure(x);
+  fr.isText0 = false;
+  rt.code.pos = x.end;
 }
 
 void SetResult0(const XExpr& x) {
-  FunctionResults& fr = rt.results;
-  if (x.tree && x.depth >= 1) {
-    fr.num[0] = RunPure(x);
-    fr.isText0 = false;
-    rt.code.pos = x.end;
-    return;
-  }
-  SetResult0InFull(x);
+  if (x.tree && x.depth >= 1) SetResult0Pure(x);
+  else SetResult0InFull(x);
 }
 
 }  // namespace
@@ -844,26 +856,29 @@ void SetDecodedPath(bool enabled) { gDecodeMode = enabled ? 1 : 0; }
 DecodedStats DecodedStatistics() { return {gCache.nodes.size(), DecodedInstructionCount()}; }
 
 namespace {
-// Inlined into both entries: a body entered from a decoded call saves a
-// call level.
+// Inlined into the entries and into the call nodes: a body entered from a
+// decoded call saves a call level. InCall: the activation is a call node's,
+// which puts the code position back itself once the body has ended.
+template <bool InCall>
 [[gnu::always_inline]] inline void RunFrom(DStmt* s);
 }
 
 void RunDecodedStatements() {
   CodeStream& cs = rt.code;
   if (gCache.generation != cs.generation) gCache.Reset(cs.generation);
-  RunFrom(Lookup(cs.pos));
+  RunFrom<false>(Lookup(cs.pos));
 }
 
 void RunDecodedBody(void*& first) {
   const uint32_t pos = rt.code.pos;
   DStmt* s = static_cast<DStmt*>(first);
   if (!s || s->pos != pos) first = s = Lookup(pos);
-  RunFrom(s);
+  RunFrom<false>(s);
 }
 
 namespace {
 
+template <bool InCall>
 inline void RunFrom(DStmt* s) {
   CodeStream& cs = rt.code;
   Storage& st = rt.storage;
@@ -986,14 +1001,16 @@ inline void RunFrom(DStmt* s) {
         }
         break;
       }
-      case DResult: {
-        SetResult0(*s->expr);
+      case DResult:
+      case DResultPure: {
+        if (s->kind == DResultPure) SetResult0Pure(*s->expr);
+        else SetResult0(*s->expr);
         // A result is most often followed by the end of its body: that
         // statement runs here, without a turn of the loop.
         DStmt* const end = Follow(s, cs.pos);
         if (end->kind == DExitSub || end->kind == DEndSub) {
           BeginStatement(end->pos);
-          EndActivation(*end);
+          EndActivation<InCall>(*end);
           return;
         }
         s = end;
@@ -1001,13 +1018,64 @@ inline void RunFrom(DStmt* s) {
       }
       case DEndSub:
       case DExitSub:
-        EndActivation(*s);
+        EndActivation<InCall>(*s);
         return;
     }
     s = Follow(s, cs.pos);
   }
 }
 
+// The call node (exec/decoded_call.h). Frame FrameDepth takes the values
+// (FrameDepth is not negative: checked before the arguments, as the byte
+// path does), frame FrameDepth + 1 the arguments of calls made in the body,
+// the return stack entry FrameDepth the position after the argument list;
+// Frames::room spares the buffers' size checks while the frames fit. One
+// argument (the common call) stays in a register on its way to its slot.
+template <bool EntryInImage, bool OneArgument>
+TAILRUN_NODE_CALL NodeValue BodyCallNode(const TNode* t) {
+  CodeStream& cs = rt.code;
+  Frames& fr = rt.frames;
+  if (fr.depth < 0) RaiseUnbalancedFrames();
+  double args[OneArgument ? 1 : kSlotsPerFrame];
+  const int n = OneArgument ? 1 : t->b;
+  for (int k = 0; k < n; ++k) args[k] = Unbox(t->list[k]->fn(t->list[k]));
+  const int32_t f = fr.depth;
+  if (f + 1 >= fr.room) MakeFrameRoom(f + 1);
+  double* slots = fr.numericArgs.data() + static_cast<size_t>(f) * kSlotsPerFrame;
+  if (n == 2) {
+    // Stored as such: a copy loop becomes a block move whose start-up costs
+    // more than the call's stores.
+    slots[0] = args[0];
+    slots[1] = args[1];
+  } else {
+    for (int k = 0; k < n; ++k) slots[k] = args[k];
+  }
+  const uint32_t ret = t->off[1];
+  fr.returnStack[f] = static_cast<int32_t>(ret);
+  fr.depth = f + 1;
+  const int64_t entry = int64_t{t->off[0]} + 4;
+  if constexpr (EntryInImage) {
+    // Found inside the image when the call was decoded (the image does not
+    // change under a decoded form): no check.
+    cs.pos = static_cast<uint32_t>(entry);
+    if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+    DStmt* s = static_cast<DStmt*>(t->body);
+    if (!s || s->pos != cs.pos) t->body = s = Lookup(cs.pos);
+    RunFrom<true>(s);
+  } else {
+    cs.Seek(entry);
+    if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+    RunDecodedBody(t->body);
+  }
+  cs.pos = ret;
+  return Box(rt.results.num[0]);
+}
+
 }  // namespace
+
+NodeFn BodyCallNodeFn(bool entryInImage, int arguments) {
+  if (entryInImage) return arguments == 1 ? &BodyCallNode<true, true> : &BodyCallNode<true, false>;
+  return arguments == 1 ? &BodyCallNode<false, true> : &BodyCallNode<false, false>;
+}
 
 }  // namespace tailrun

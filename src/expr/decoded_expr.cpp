@@ -596,26 +596,6 @@ const NodeFn kBinary[kTreeOps][kModes][kRightModes] = {
 #undef TAILRUN_ROW
 #undef TAILRUN_MODES
 
-// A program function with decoded arguments and a numeric result (result
-// type a, b arguments, the body at off[0], the position after the argument
-// list in off[1]): the arguments as the byte path reads them, every value
-// first, then the frame slots. EntryInImage: the body's entry lies in the
-// image.
-template <bool EntryInImage>
-TAILRUN_NODE_CALL NodeValue CallNode(const TNode* t) {
-  if (rt.frames.depth < 0) RaiseUnbalancedFrames();
-  if (t->b == 1) {
-    // One value: it stays in a register on its way to the slot.
-    const double v = Unbox(t->list[0]->fn(t->list[0]));
-    CallDecodedBody<EntryInImage>(&v, 1, t->off[1], t->off[0], t->body);
-  } else {
-    double args[kSlotsPerFrame];
-    for (int k = 0; k < t->b; ++k) args[k] = Unbox(t->list[k]->fn(t->list[k]));
-    CallDecodedBody<EntryInImage>(args, t->b, t->off[1], t->off[0], t->body);
-  }
-  return Box(rt.results.num[0]);
-}
-
 template <uint8_t T>
 TAILRUN_NODE_CALL NodeValue LoadNode(const TNode* t) {
   const std::vector<uint8_t>& pool = rt.storage.numScalars[T];
@@ -747,7 +727,7 @@ TNode& NewNode(NodeFn fn) {
 
 const TNode* NewCallNode(const XInstr& i, const XExpr* const* args) {
   const bool inImage = uint64_t{i.address} + 4 <= rt.code.size;
-  TNode& t = NewNode(inImage ? &CallNode<true> : &CallNode<false>);
+  TNode& t = NewNode(BodyCallNodeFn(inImage, i.b));
   t.a = i.a;
   t.b = i.b;
   t.off[0] = i.address;

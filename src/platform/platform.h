@@ -38,8 +38,18 @@ void RunOnLargeStack(void (*fn)(void*), void* arg, size_t stackBytes);
 
 // The lowest address the running thread's stack may safely reach.
 extern uintptr_t gStackLimit;
+// The stack pointer is read as it is: the frame address would keep a frame
+// pointer (a register on 32-bit x86) in every function that checks.
 inline bool StackNearlyExhausted() {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < gStackLimit;
+  uintptr_t sp;
+#if defined(__x86_64__)
+  __asm__("movq %%rsp, %0" : "=r"(sp));
+#elif defined(__i386__)
+  __asm__("movl %%esp, %0" : "=r"(sp));
+#else
+  sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+  return sp < gStackLimit;
 }
 
 // File system.

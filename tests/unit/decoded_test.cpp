@@ -420,6 +420,54 @@ TEST(Decoded, CallsInsideExpressions) {
   EXPECT_EQ(Dbl(RunTasmOn(true, head + "let 7 0 ([callf 7 bump (k7 (1))] / v7.2)\n"), 1), 1.0);
 }
 
+TEST(Decoded, CallNodesEnterAndLeaveBodies) {
+  // A call node runs its body's statements itself: every way a body ends
+  // (a result before exit_sub or end_sub, an end without a result, an exit
+  // from inside a loop, a result that is not the last statement), argument
+  // counts from none to three, calls as arguments, errors inside the body,
+  // and the rounding of 32-bit parameters at the edges of their range.
+  const std::string subs =
+      ".sub one\n result (p7.0 + 1)\n exit_sub\n end_sub\n.endsub\n"
+      ".sub none\n end_sub\n.endsub\n"
+      ".sub zero\n result (7)\n end_sub\n.endsub\n"
+      ".sub three\n result (p7.0 * 100 + p7.1 * 10 + p7.2)\n end_sub\n.endsub\n"
+      ".sub loop\n let 7 2 (0)\nagain:\n let 7 2 (v7.2 + 1)\n if (v7.2 >= p7.0) again\n"
+      " result (v7.2)\n exit_sub\n goto again\n end_sub\n.endsub\n"
+      ".sub twice\n result (p7.0)\n result (p7.0 * 2)\n let 7 2 (v7.2 + 1)\n end_sub\n.endsub\n"
+      ".sub text\n result (\"x\")\n exit_sub\n end_sub\n.endsub\n"
+      ".sub fails\n let 7 2 (1)\n result (p7.0 / v7.1)\n end_sub\n.endsub\n"
+      ".sub r32\n result (p3.0)\n end_sub\n.endsub\n";
+  const std::string head = subs + ".main\ndim 0 1 7 3\ndim 0 1 3 2\n";
+  struct Case {
+    const char* what;
+    const char* body;
+    bool fails;
+  } cases[] = {
+      {"result and exit_sub", "let 7 0 ([callf 7 one (k7 (1))] + [callf 7 one (k7 (2))] * 10)", false},
+      {"no result", "let 7 0 ([callf 7 zero ()] + [callf 7 none ()])", false},
+      {"three arguments", "let 7 0 ([callf 7 three (k7 (1), k7 (2), k7 ([callf 7 one (k7 (2))]))])", false},
+      {"calls as arguments", "let 7 0 ([callf 7 one (k7 ([callf 7 one (k7 ([callf 7 zero ()]))]))])", false},
+      {"exit from a loop", "let 7 0 ([callf 7 loop (k7 (5))] * 10 + [callf 7 loop (k7 (2))])", false},
+      {"results before the end", "let 7 0 ([callf 7 twice (k7 (4))] + v7.2)", false},
+      {"a text result", "let 7 0 ([callf 7 text ()] + 1)", false},
+      {"an error in the body", "let 7 0 ([callf 7 one (k7 (1))] + [callf 7 fails (k7 (1))])", true},
+      {"the error after a call in the body", "let 7 1 (1)\nlet 7 0 ([callf 7 fails (k7 (0))] + 1)", false},
+      {"32-bit parameters in range",
+       "let 7 0 ([callf 3 r32 (k7 (2147483647.4))] - [callf 3 r32 (k7 (-2147483648.5))])\n"
+       "let 7 1 ([callf 3 r32 (k7 (-2147483647.5))] + [callf 3 r32 (k7 (2.5))] + [callf 3 r32 (k7 (-0.5))])", false},
+      {"a 32-bit parameter above the range", "let 7 0 ([callf 3 r32 (k7 (2147483647.5))])", true},
+      {"a 32-bit parameter below the range", "let 7 0 ([callf 3 r32 (k7 (-2147483648.6))])", true},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunTasmBoth(head + c.body + "\n", c.what);
+    EXPECT_EQ(!o.error.empty(), c.fails) << c.what << ": " << o.error;
+  }
+  const Outcome ranges = RunTasmOn(true, head + cases[9].body + "\n");
+  EXPECT_EQ(Dbl(ranges, 0), 4294967295.0);
+  EXPECT_EQ(Dbl(ranges, 1), -2147483648.0 + 2.0 - 0.0);
+  EXPECT_EQ(Dbl(RunTasmOn(true, head + cases[4].body + "\n"), 0), 52.0);
+}
+
 TEST(Decoded, LongExpressionsNeedNoDeepStack) {
   // v7.1 - v7.1 - ... (and with negations in between): far more operators
   // than a tree of nested node calls may take; the decoded form evaluates
