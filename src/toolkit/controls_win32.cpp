@@ -2,6 +2,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <deque>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,8 +53,10 @@ struct Superclass {
   ATOM atom;
   WNDPROC systemProc;
 };
-std::vector<Superclass>& Superclasses() {
-  static std::vector<Superclass> all;
+// A deque: a creation inside another's (a handler run by the parent's
+// messages) may add a class while the first still holds its entry.
+std::deque<Superclass>& Superclasses() {
+  static std::deque<Superclass> all;
   return all;
 }
 
