@@ -18,9 +18,11 @@ class TBitBtns : public ControlWrapper<TBitBtn> {
   uint8_t cancelByte = 0, defaultByte = 0;  // Cancel and Default as written
 
  protected:
+  // The hook sees the window's messages from the end of its creation on.
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-    MessageHook(HookPosition, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle_)), msg,
-                static_cast<int32_t>(wp), static_cast<int32_t>(lp));
+    if (!creating_)
+      MessageHook(HookPosition, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle_)), msg,
+                  static_cast<int32_t>(wp), static_cast<int32_t>(lp));
     return TBitBtn::WndProc(msg, wp, lp);
   }
 };

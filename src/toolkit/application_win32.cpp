@@ -2,6 +2,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <new>
 
@@ -147,11 +148,13 @@ bool TApplication::ProcessMessage(MSG& msg) {
       break;
   }
   // Keyboard navigation of the system dialogs the toolkit runs modelessly,
-  // and the window-menu keys of MDI children.
+  // and the window-menu keys of MDI children. A window of the toolkit's own
+  // is no system dialog: its class is not asked for.
   if (msg.hwnd) {
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
     char cls[16] = {};
-    if (root && GetClassNameA(root, cls, sizeof cls) && std::string(cls) == "#32770" && IsDialogMessageA(root, &msg))
+    if (root && !TWinControl::FromHandle(root) && GetClassNameA(root, cls, sizeof cls) &&
+        std::strcmp(cls, "#32770") == 0 && IsDialogMessageA(root, &msg))
       return true;
   }
   for (TCustomForm* f : TCustomForm::Forms())

@@ -1,4 +1,4 @@
-// Push buttons with a picture: TBitBtn is an owner-drawn system button that
+// Push buttons with a picture: TBitBtn is a window of our own class that
 // draws its glyph (one to four images side by side) beside its caption,
 // closes a modal form with its ModalResult, is clicked by Enter (Default)
 // or Escape (Cancel) on its form, and can be dragged (automatic drag mode)
@@ -64,14 +64,28 @@ class TBitBtn : public TWinControl {
   // default button or its cancel button. True when a button was clicked.
   static bool DialogKey(TWinControl* focused, uint16_t key);
 
+  // What a system push button does with the messages the toolkit leaves
+  // to it: the press, its tracking and release, the space key, BM_CLICK.
+  LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) override;
+
  protected:
   void CreateParams(TCreateParams& params) override;
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  void PaintWindow(HDC dc) override;
 
  private:
   void DrawItem(const DRAWITEMSTRUCT& item);
   void DrawGlyph(HDC dc, int x, int y, int image);
   void EndDrag(POINT screen);
+  // Shows the face pressed or raised (drawn at once, as the press goes on).
+  void SetPushed(bool pushed);
+  // The end of a press by the mouse or the space key: clicked when the
+  // face was down.
+  void ReleasePress(bool click);
+  bool pushed_ = false;  // the face is drawn pressed
+  bool held_ = false;    // a press by the mouse or the space key goes on
+  bool focused_ = false;  // the window has the keyboard focus (asking costs a request)
+  HFONT windowFont_ = nullptr;  // what WM_SETFONT gave the window
   int numGlyphs_ = 1;
   TButtonLayout layout_ = blGlyphLeft;
   int spacing_ = 4;

@@ -102,11 +102,15 @@ TBitBtn::~TBitBtn() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
+// A class of our own: the face is all ours, and a window of the system's
+// button class would cost its visual style's window properties and
+// requests to the window server at every creation and paint.
 void TBitBtn::CreateParams(TCreateParams& p) {
   TWinControl::CreateParams(p);
-  p.className = "BUTTON";
-  p.ownClass = false;
-  p.style |= BS_OWNERDRAW;
+  p.className = "TBitBtn";
+  p.classStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  // A new window starts raised, without the focus.
+  pushed_ = held_ = focused_ = false;
 }
 
 void TBitBtn::SetNumGlyphs(int n) {
@@ -280,9 +284,8 @@ LRESULT TBitBtn::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case kReflectBase + WM_COMMAND:
       if (HIWORD(wp) == BN_CLICKED) Click();
       return 0;
-    case kReflectBase + WM_DRAWITEM:
-      DrawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
-      return TRUE;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers the whole face
     case WM_LBUTTONDOWN:
       if (DragMode == dmAutomatic) {
         SetCapture(handle_);
@@ -304,6 +307,18 @@ LRESULT TBitBtn::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         EndDrag(p);
         return 0;
       }
+      // The mouse-up handlers run first, the click after them.
+      if (held_) {
+        RECT r;
+        GetClientRect(handle_, &r);
+        const bool inside = PtInRect(&r, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}) != 0;
+        const bool click = pushed_ && inside;
+        held_ = false;
+        SetPushed(false);
+        const LRESULT result = TWinControl::WndProc(msg, wp, lp);
+        ReleasePress(click);
+        return result;
+      }
       break;
     case WM_CAPTURECHANGED:
       if (dragging_ && reinterpret_cast<HWND>(lp) != handle_) {
@@ -319,6 +334,107 @@ LRESULT TBitBtn::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return TWinControl::WndProc(msg, wp, lp);
+}
+
+void TBitBtn::PaintWindow(HDC dc) {
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_BUTTON;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.itemState = (pushed_ ? ODS_SELECTED : 0) | (IsWindowEnabled(handle_) ? 0 : ODS_DISABLED) |
+                   (focused_ ? ODS_FOCUS : 0);
+  item.hwndItem = handle_;
+  item.hDC = dc;
+  GetClientRect(handle_, &item.rcItem);
+  DrawItem(item);
+}
+
+void TBitBtn::SetPushed(bool pushed) {
+  if (pushed == pushed_) return;
+  pushed_ = pushed;
+  if (handle_) RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void TBitBtn::ReleasePress(bool click) {
+  if (GetCapture() == handle_) ReleaseCapture();
+  if (click) Click();
+}
+
+LRESULT TBitBtn::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      ::SetFocus(handle_);
+      SetCapture(handle_);
+      held_ = true;
+      SetPushed(true);
+      return 0;
+    case WM_MOUSEMOVE:
+      if ((wp & MK_LBUTTON) && GetCapture() == handle_) {
+        RECT r;
+        GetClientRect(handle_, &r);
+        SetPushed(PtInRect(&r, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}) != 0);
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (wp == VK_SPACE) {
+        SetCapture(handle_);
+        held_ = true;
+        SetPushed(true);
+        return 0;
+      }
+      break;
+    case WM_KEYUP:
+      if (wp == VK_SPACE && held_) {
+        const bool click = pushed_;
+        held_ = false;
+        SetPushed(false);
+        ReleasePress(click);
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lp) != handle_ && held_) {
+        held_ = false;
+        SetPushed(false);
+      }
+      break;
+    case WM_KILLFOCUS:
+      focused_ = false;
+      if (held_ && GetCapture() == handle_) ReleaseCapture();
+      Invalidate();
+      break;
+    case WM_SETFOCUS:
+      focused_ = true;
+      Invalidate();
+      break;
+    case WM_ENABLE:
+      Invalidate();
+      break;
+    case WM_SETTEXT: {
+      const LRESULT result = TWinControl::DefaultHandler(msg, wp, lp);
+      Invalidate();
+      return result;
+    }
+    case WM_SETFONT:
+      windowFont_ = reinterpret_cast<HFONT>(wp);
+      if (LOWORD(lp)) Invalidate();
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(windowFont_);
+    case WM_GETDLGCODE:
+      return DLGC_BUTTON;
+    case BM_CLICK:
+      SendMessageA(handle_, WM_LBUTTONDOWN, 0, 0);
+      SendMessageA(handle_, WM_LBUTTONUP, 0, 0);
+      return 0;
+    case BM_GETSTATE:
+      return (pushed_ ? BST_PUSHED : 0) | (focused_ ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+      SetPushed(wp != 0);
+      return 0;
+    default:
+      break;
+  }
+  return TWinControl::DefaultHandler(msg, wp, lp);
 }
 
 }  // namespace tailrun

@@ -203,7 +203,7 @@ class TWinControl : public TControl {
 
   // The window procedure of every toolkit window.
   static LRESULT CALLBACK StaticWndProc(HWND window, UINT msg, WPARAM wp, LPARAM lp);
-  // The control that owns a window (through its user data), or null.
+  // The control that owns a window, or null.
   static TWinControl* FromHandle(HWND window);
   // Enter and Escape not taken by a key handler go here (the buttons unit
   // clicks a form's default or cancel button); true when used.
@@ -211,7 +211,7 @@ class TWinControl : public TControl {
 
   friend class TControl;
 
-  // What WndProc passes on: the subclassed class's procedure or the
+  // What WndProc passes on: the system class's procedure or the
   // default one.
   virtual LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp);
 
@@ -241,7 +241,7 @@ class TWinControl : public TControl {
  protected:
 
   HWND handle_ = nullptr;
-  WNDPROC oldProc_ = nullptr;  // the system class's procedure when subclassed
+  WNDPROC oldProc_ = nullptr;  // the system class's procedure behind our class over it
   std::vector<TControl*> controls_;
   HBRUSH colorBrush_ = nullptr;
   TControl* mouseCapture_ = nullptr;  // the windowless child that got the press

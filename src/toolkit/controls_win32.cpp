@@ -2,7 +2,9 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <deque>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "runtime/app_resources.h"
@@ -40,6 +42,59 @@ void EnsureClass(const std::string& name, UINT classStyle) {
   wc.hbrBackground = nullptr;
   wc.lpszClassName = name.c_str();
   RegisterClassExA(&wc);
+}
+
+// A class of our own over each system class a control is made of: the
+// window starts with the toolkit's procedure, which hands every message on
+// to the system's, and is never subclassed after its creation (each
+// subclassing is a round trip to the window server).
+struct Superclass {
+  std::string systemClass;
+  ATOM atom;
+  WNDPROC systemProc;
+};
+// A deque: a creation inside another's (a handler run by the parent's
+// messages) may add a class while the first still holds its entry.
+std::deque<Superclass>& Superclasses() {
+  static std::deque<Superclass> all;
+  return all;
+}
+
+const Superclass* SuperclassOf(const std::string& systemClass) {
+  for (const Superclass& s : Superclasses())
+    if (s.systemClass == systemClass) return &s;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  if (!GetClassInfoExA(nullptr, systemClass.c_str(), &wc) && !GetClassInfoExA(inst, systemClass.c_str(), &wc))
+    return nullptr;
+  const std::string name = "Tailrun." + systemClass;
+  const WNDPROC systemProc = wc.lpfnWndProc;
+  wc.cbSize = sizeof wc;
+  wc.style &= ~CS_GLOBALCLASS;
+  wc.lpfnWndProc = TWinControl::StaticWndProc;
+  wc.hInstance = inst;
+  wc.lpszClassName = name.c_str();
+  const ATOM atom = RegisterClassExA(&wc);
+  if (!atom) return nullptr;
+  Superclasses().push_back(Superclass{systemClass, atom, systemProc});
+  return &Superclasses().back();
+}
+
+// The system procedure behind a window of one of our superclasses (null for
+// any other window).
+WNDPROC SystemProcOf(HWND window) {
+  const auto atom = static_cast<ATOM>(GetClassLongA(window, GCW_ATOM));
+  for (const Superclass& s : Superclasses())
+    if (s.atom == atom) return s.systemProc;
+  return nullptr;
+}
+
+// The control of each toolkit window, kept in the process (a window's user
+// data would cost a request to the window server for every window made).
+std::unordered_map<HWND, TWinControl*>& ControlWindows() {
+  static std::unordered_map<HWND, TWinControl*> windows;
+  return windows;
 }
 
 RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
@@ -219,15 +274,19 @@ TWinControl::TWinControl() { LiveControls().insert(this); }
 TWinControl::~TWinControl() {
   for (TControl* c : controls_) c->parent_ = nullptr;
   controls_.clear();
+  const HWND window = handle_;
   DestroyHandle();
+  // A window the system would not destroy no longer names this control.
+  if (auto it = ControlWindows().find(window); window && it != ControlWindows().end() && it->second == this)
+    ControlWindows().erase(it);
   LiveControls().erase(this);
   if (colorBrush_) DeleteObject(colorBrush_);
 }
 
 TWinControl* TWinControl::FromHandle(HWND window) {
   if (!window) return nullptr;
-  auto* c = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  return c && LiveControls().count(c) ? c : nullptr;
+  auto it = ControlWindows().find(window);
+  return it != ControlWindows().end() ? it->second : nullptr;
 }
 
 void TWinControl::CreateParams(TCreateParams& p) {
@@ -256,18 +315,23 @@ void TWinControl::CreateHandle() {
   if ((p.style & WS_CHILD) && !p.parent) return;  // a child needs its parent's window
   if (p.ownClass) EnsureClass(p.className, p.classStyle);
   InitCommonControlsOnce();
+  const Superclass* super = p.ownClass ? nullptr : SuperclassOf(p.className);
+  // A system class that cannot be had makes no window.
+  if (!p.ownClass && !super) RaiseOutOfResources("a window");
+  const LPCSTR className = super ? MAKEINTATOM(super->atom) : p.className.c_str();
   creating_ = true;
-  HWND h = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y, p.width, p.height,
-                           p.parent, p.id, GetModuleHandleA(nullptr), this);
+  HWND h = CreateWindowExA(p.exStyle, className, p.caption.c_str(), p.style, p.x, p.y, p.width, p.height, p.parent,
+                           p.id, GetModuleHandleA(nullptr), this);
   creating_ = false;
   // The system refused the window (out of window or GDI handles): the
   // control would go on without one.
   if (!h) RaiseOutOfResources("a window");
-  if (!p.ownClass) {
-    SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    handle_ = h;
-    oldProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::StaticWndProc)));
+  // A control of a system class takes its messages from here on, as one
+  // subclassed after its creation would: the system's procedure alone
+  // answered those of the creation.
+  if (super) {
+    ControlWindows()[h] = this;
+    oldProc_ = super->systemProc;
   }
   handle_ = h;
   SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
@@ -708,13 +772,15 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK TWinControl::StaticWndProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
   TWinControl* self = FromHandle(window);
+  if (!self)
+    if (WNDPROC system = SystemProcOf(window)) return CallWindowProcA(system, window, msg, wp, lp);
   if (!self && msg == WM_NCCREATE) {
     auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
     void* param = cs->lpCreateParams;
     if ((cs->dwExStyle & WS_EX_MDICHILD) && param) param = reinterpret_cast<void*>(static_cast<MDICREATESTRUCTA*>(param)->lParam);
     auto* c = static_cast<TWinControl*>(param);
     if (c && LiveControls().count(c)) {
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
+      ControlWindows()[window] = c;
       c->handle_ = window;
       self = c;
     }
@@ -728,8 +794,7 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND window, UINT msg, WPARAM wp, LP
   if (msg == WM_NCDESTROY) {
     WNDPROC old = self->oldProc_;
     LRESULT r = old ? CallWindowProcA(old, window, msg, wp, lp) : DefWindowProcA(window, msg, wp, lp);
-    if (old) SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    ControlWindows().erase(window);
     self->handle_ = nullptr;
     self->oldProc_ = nullptr;
     self->mouseCapture_ = nullptr;
