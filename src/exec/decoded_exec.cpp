@@ -94,6 +94,14 @@ struct TextAppend {
   uint32_t end = 0;
 };
 
+// A text argument of a selector that is one piece and its end mark;
+// `decoded` is false where it is anything else (the evaluator reads it).
+struct TextArgument {
+  TextPiece piece;
+  uint32_t end = 0;  // the position after the end mark
+  bool decoded = false;
+};
+
 // A successor seen before: the position and its record.
 struct Link {
   uint32_t pos = UINT32_MAX;
@@ -142,6 +150,13 @@ struct Cache {
     uint32_t pos = UINT32_MAX;
     const XExpr* expr = nullptr;
   } args[kArgDirectSize];
+  // Text arguments of selectors, by position.
+  std::deque<TextArgument> textArgs;
+  std::unordered_map<uint32_t, const TextArgument*> textArgsByPosition;
+  struct TextArgEntry {
+    uint32_t pos = UINT32_MAX;
+    const TextArgument* arg = nullptr;
+  } textArgDirect[kArgDirectSize];
 
   void Reset(uint32_t gen) {
     generation = gen;
@@ -151,6 +166,9 @@ struct Cache {
     for (Entry& e : direct) e = Entry{};
     std::unordered_map<uint32_t, const XExpr*>().swap(argsByPosition);
     for (ArgEntry& e : args) e = ArgEntry{};
+    textArgs.clear();
+    std::unordered_map<uint32_t, const TextArgument*>().swap(textArgsByPosition);
+    for (TextArgEntry& e : textArgDirect) e = TextArgEntry{};
     ResetDecodedExpressions();
   }
 };
@@ -641,6 +659,61 @@ bool RunDecodedArgument(double& v) {
     return true;
   }
   v = RunNumber(x);
+  return true;
+}
+
+namespace {
+// The text argument at pos decoded (at its first reading), into its entry:
+// a text literal, a text scalar or a text-array element with pure
+// subscripts, then the end mark before the image's last byte.
+[[gnu::noinline]] const TextArgument* FindTextArgument(Cache::TextArgEntry& e, uint32_t pos) {
+  const TextArgument*& a = gCache.textArgsByPosition[pos];
+  if (!a) {
+    TextArgument& t = gCache.textArgs.emplace_back();
+    const CodeStream& cs = rt.code;
+    uint32_t q = pos;
+    t.decoded = DecodeTextPiece(t.piece, q, -1) && q < cs.size - 1 && cs.data[q] == kEndMark;
+    t.end = q + 1;
+    a = &t;
+  }
+  e.pos = pos;
+  e.arg = a;
+  return a;
+}
+
+// The text of a decoded text argument where it stands, read as the token
+// loop reads it (an element beyond the text array's end grows the list).
+std::string_view DecodedTextOf(const TextPiece& p) {
+  Storage& st = rt.storage;
+  switch (p.token) {
+    case TokVariable:
+      return st.TextScalar(p.number);
+    case TokLiteral:
+      return {reinterpret_cast<const char*>(rt.code.data + p.at), p.length};
+    default: {
+      double subs[kMaxDims];
+      for (int k = 0; k < p.count; ++k) subs[k] = RunPure(*p.subs[k]);
+      const std::string& s = st.TextElement(st.ElementIndex(kText, p.number, subs, p.count));
+#ifdef TAILRUN_FUZZING
+      fuzzing::ChargeBytes(s.size());
+#endif
+      return s;
+    }
+  }
+}
+}  // namespace
+
+bool RunDecodedText(std::string_view& text) {
+  CodeStream& cs = rt.code;
+  Cache& c = gCache;
+  if (c.generation != cs.generation) return false;
+  const uint32_t pos = cs.pos;
+  Cache::TextArgEntry& e = c.textArgDirect[pos & (kArgDirectSize - 1)];
+  const TextArgument& a = e.pos == pos ? *e.arg : *FindTextArgument(e, pos);
+  if (!a.decoded) return false;
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  text = DecodedTextOf(a.piece);
+  cs.pos = a.end;
   return true;
 }
 
