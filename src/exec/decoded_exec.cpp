@@ -681,6 +681,14 @@ namespace {
   return a;
 }
 
+// The list position of a text-array element, as Storage::ElementIndex
+// gives it: with one subscript the sum cannot leave 64 bits.
+inline int64_t TextElementIndex(int16_t number, const double* subs, int n) {
+  if (n != 1 || number < 0 || number >= kArrayTableSize) return rt.storage.ElementIndex(kText, number, subs, n);
+  const ArrayDescriptor& d = rt.storage.descriptors[kText][number];
+  return d.base + (static_cast<int64_t>(Trunc32(subs[0])) + d.lowerAdjust[0]);
+}
+
 // The text of a decoded text argument where it stands, read as the token
 // loop reads it (an element beyond the text array's end grows the list).
 std::string_view DecodedTextOf(const TextPiece& p) {
@@ -693,7 +701,7 @@ std::string_view DecodedTextOf(const TextPiece& p) {
     default: {
       double subs[kMaxDims];
       for (int k = 0; k < p.count; ++k) subs[k] = RunPure(*p.subs[k]);
-      const std::string& s = st.TextElement(st.ElementIndex(kText, p.number, subs, p.count));
+      const std::string& s = st.TextElement(TextElementIndex(p.number, subs, p.count));
 #ifdef TAILRUN_FUZZING
       fuzzing::ChargeBytes(s.size());
 #endif

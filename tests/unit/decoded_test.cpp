@@ -674,6 +674,12 @@ fill_done:
       {"the length of a number, of a whole text and of a count", others.c_str(), ""},
       {"items stored and measured in a loop", loop.c_str(), ""},
       {"an element beyond the text array", "object 74 0 Item (0) (a0.0[9])\n", ""},
+      {"elements of a bounded and of a two-dimensional text array",
+       "dim 0 3 {(2 to 5)} 0 1\ndim 0 3 {(1 to 2), (0 to 2)} 0 2\nlet_element 0 1 1 (3) (\"three\")\n"
+       "let_element 0 2 2 (2) (1) (\"two one\")\nobject 74 0 Item (0) (a0.1[v3.0 - 1.9])\n"
+       "object 74 0 Item (1) (a0.2[2, 1])\nobject 74 0 Item (2) (a0.1[1])\nobject 74 0 Item (3) (a0.2[0, -1])\n"
+       "print ([prop 74 0 Text]) 0\n",
+       ""},
       {"a text scalar not declared", "object 74 0 Item (0) (v0.3)\n", "declared"},
       {"an item of a sorted list", "object 74 0 Sorted 1\nobject 74 0 Item (0) (\"x\")\n", "sorted"},
       {"an item beyond the list from a scalar", "object 74 0 Item (9) (v0.0)\n", "ndex"},
