@@ -144,19 +144,17 @@ struct Cache {
     uint32_t pos = UINT32_MAX;
     DStmt* node = nullptr;
   } direct[kDirectSize];
-  // Selector arguments, by position.
-  std::unordered_map<uint32_t, const XExpr*> argsByPosition;
+  // Selector arguments, numeric and text, by position.
+  template <class T>
   struct ArgEntry {
     uint32_t pos = UINT32_MAX;
-    const XExpr* expr = nullptr;
-  } args[kArgDirectSize];
-  // Text arguments of selectors, by position.
+    const T* arg = nullptr;
+  };
+  std::unordered_map<uint32_t, const XExpr*> argsByPosition;
+  ArgEntry<XExpr> args[kArgDirectSize];
   std::deque<TextArgument> textArgs;
   std::unordered_map<uint32_t, const TextArgument*> textArgsByPosition;
-  struct TextArgEntry {
-    uint32_t pos = UINT32_MAX;
-    const TextArgument* arg = nullptr;
-  } textArgDirect[kArgDirectSize];
+  ArgEntry<TextArgument> textArgDirect[kArgDirectSize];
 
   void Reset(uint32_t gen) {
     generation = gen;
@@ -165,10 +163,10 @@ struct Cache {
     std::unordered_map<uint32_t, DStmt*>().swap(byPosition);
     for (Entry& e : direct) e = Entry{};
     std::unordered_map<uint32_t, const XExpr*>().swap(argsByPosition);
-    for (ArgEntry& e : args) e = ArgEntry{};
+    for (ArgEntry<XExpr>& e : args) e = ArgEntry<XExpr>{};
     textArgs.clear();
     std::unordered_map<uint32_t, const TextArgument*>().swap(textArgsByPosition);
-    for (TextArgEntry& e : textArgDirect) e = TextArgEntry{};
+    for (ArgEntry<TextArgument>& e : textArgDirect) e = ArgEntry<TextArgument>{};
     ResetDecodedExpressions();
   }
 };
@@ -636,22 +634,32 @@ int gDecodedArgumentScopes = 0;
 
 namespace {
 // The argument at pos decoded (at its first evaluation), into its entry.
-[[gnu::noinline]] const XExpr* FindArgument(Cache::ArgEntry& e, uint32_t pos) {
+[[gnu::noinline]] const XExpr* FindArgument(Cache::ArgEntry<XExpr>& e, uint32_t pos) {
   const XExpr*& x = gCache.argsByPosition[pos];
   if (!x) x = DecodeExpression(pos);
   e.pos = pos;
-  e.expr = x;
+  e.arg = x;
   return x;
+}
+
+// The decoded argument at the current position from its entry in `table`
+// (find decodes it at its first reading); null when the decoded forms are
+// not those of the running image.
+template <class T>
+inline const T* ArgumentHere(Cache::ArgEntry<T>* table, const T* (*find)(Cache::ArgEntry<T>&, uint32_t)) {
+  const CodeStream& cs = rt.code;
+  if (gCache.generation != cs.generation) return nullptr;
+  const uint32_t pos = cs.pos;
+  Cache::ArgEntry<T>& e = table[pos & (kArgDirectSize - 1)];
+  return e.pos == pos ? e.arg : find(e, pos);
 }
 }  // namespace
 
 bool RunDecodedArgument(double& v) {
+  const XExpr* const found = ArgumentHere(gCache.args, FindArgument);
+  if (!found) return false;
+  const XExpr& x = *found;
   CodeStream& cs = rt.code;
-  Cache& c = gCache;
-  if (c.generation != cs.generation) return false;
-  const uint32_t pos = cs.pos;
-  Cache::ArgEntry& e = c.args[pos & (kArgDirectSize - 1)];
-  const XExpr& x = e.pos == pos ? *e.expr : *FindArgument(e, pos);
   if (x.tree && x.depth >= 1) {
     if (platform::StackNearlyExhausted()) RaiseStackOverflow();
     v = RunPure(x);
@@ -666,7 +674,7 @@ namespace {
 // The text argument at pos decoded (at its first reading), into its entry:
 // a text literal, a text scalar or a text-array element with pure
 // subscripts, then the end mark before the image's last byte.
-[[gnu::noinline]] const TextArgument* FindTextArgument(Cache::TextArgEntry& e, uint32_t pos) {
+[[gnu::noinline]] const TextArgument* FindTextArgument(Cache::ArgEntry<TextArgument>& e, uint32_t pos) {
   const TextArgument*& a = gCache.textArgsByPosition[pos];
   if (!a) {
     TextArgument& t = gCache.textArgs.emplace_back();
@@ -712,16 +720,11 @@ std::string_view DecodedTextOf(const TextPiece& p) {
 }  // namespace
 
 bool RunDecodedText(std::string_view& text) {
-  CodeStream& cs = rt.code;
-  Cache& c = gCache;
-  if (c.generation != cs.generation) return false;
-  const uint32_t pos = cs.pos;
-  Cache::TextArgEntry& e = c.textArgDirect[pos & (kArgDirectSize - 1)];
-  const TextArgument& a = e.pos == pos ? *e.arg : *FindTextArgument(e, pos);
-  if (!a.decoded) return false;
+  const TextArgument* const a = ArgumentHere(gCache.textArgDirect, FindTextArgument);
+  if (!a || !a->decoded) return false;
   if (platform::StackNearlyExhausted()) RaiseStackOverflow();
-  text = DecodedTextOf(a.piece);
-  cs.pos = a.end;
+  text = DecodedTextOf(a->piece);
+  rt.code.pos = a->end;
   return true;
 }
 
