@@ -4,6 +4,7 @@
 // the argument's position); the expression at that position, decoded at its
 // first evaluation, gives the value, the errors and the position after it.
 #pragma once
+#include <string_view>
 
 namespace tailrun {
 
@@ -15,6 +16,13 @@ extern int gDecodedArgumentScopes;
 // form; false (nothing run) when the decoded forms are not those of the
 // running image.
 bool RunDecodedArgument(double& v);
+
+// Reads the text argument at the current position on its decoded form
+// where it is a text literal, a text scalar or a text-array element with
+// pure subscripts: text is the text where it stands (to be read before
+// anything changes the storage) and the position moves past the argument;
+// false (nothing read) for any other argument.
+bool RunDecodedText(std::string_view& text);
 
 // Held by the decoded object statements and reads around the row handler's
 // run.

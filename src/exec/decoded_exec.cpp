@@ -106,6 +106,14 @@ struct LetBody {
   int count = 0;
 };
 
+// A text argument of a selector that is one piece and its end mark;
+// `decoded` is false where it is anything else (the evaluator reads it).
+struct TextArgument {
+  TextPiece piece;
+  uint32_t end = 0;  // the position after the end mark
+  bool decoded = false;
+};
+
 // A successor seen before: the position and its record.
 struct Link {
   uint32_t pos = UINT32_MAX;
@@ -151,12 +159,17 @@ struct Cache {
     uint32_t pos = UINT32_MAX;
     DStmt* node = nullptr;
   } direct[kDirectSize];
-  // Selector arguments, by position.
-  std::unordered_map<uint32_t, const XExpr*> argsByPosition;
+  // Selector arguments, numeric and text, by position.
+  template <class T>
   struct ArgEntry {
     uint32_t pos = UINT32_MAX;
-    const XExpr* expr = nullptr;
-  } args[kArgDirectSize];
+    const T* arg = nullptr;
+  };
+  std::unordered_map<uint32_t, const XExpr*> argsByPosition;
+  ArgEntry<XExpr> args[kArgDirectSize];
+  std::deque<TextArgument> textArgs;
+  std::unordered_map<uint32_t, const TextArgument*> textArgsByPosition;
+  ArgEntry<TextArgument> textArgDirect[kArgDirectSize];
 
   void Reset(uint32_t gen) {
     generation = gen;
@@ -166,7 +179,10 @@ struct Cache {
     std::unordered_map<uint32_t, DStmt*>().swap(byPosition);
     for (Entry& e : direct) e = Entry{};
     std::unordered_map<uint32_t, const XExpr*>().swap(argsByPosition);
-    for (ArgEntry& e : args) e = ArgEntry{};
+    for (ArgEntry<XExpr>& e : args) e = ArgEntry<XExpr>{};
+    textArgs.clear();
+    std::unordered_map<uint32_t, const TextArgument*>().swap(textArgsByPosition);
+    for (ArgEntry<TextArgument>& e : textArgDirect) e = ArgEntry<TextArgument>{};
     ResetDecodedExpressions();
   }
 };
@@ -817,22 +833,32 @@ int gDecodedArgumentScopes = 0;
 
 namespace {
 // The argument at pos decoded (at its first evaluation), into its entry.
-[[gnu::noinline]] const XExpr* FindArgument(Cache::ArgEntry& e, uint32_t pos) {
+[[gnu::noinline]] const XExpr* FindArgument(Cache::ArgEntry<XExpr>& e, uint32_t pos) {
   const XExpr*& x = gCache.argsByPosition[pos];
   if (!x) x = DecodeExpression(pos);
   e.pos = pos;
-  e.expr = x;
+  e.arg = x;
   return x;
+}
+
+// The decoded argument at the current position from its entry in `table`
+// (find decodes it at its first reading); null when the decoded forms are
+// not those of the running image.
+template <class T>
+inline const T* ArgumentHere(Cache::ArgEntry<T>* table, const T* (*find)(Cache::ArgEntry<T>&, uint32_t)) {
+  const CodeStream& cs = rt.code;
+  if (gCache.generation != cs.generation) return nullptr;
+  const uint32_t pos = cs.pos;
+  Cache::ArgEntry<T>& e = table[pos & (kArgDirectSize - 1)];
+  return e.pos == pos ? e.arg : find(e, pos);
 }
 }  // namespace
 
 bool RunDecodedArgument(double& v) {
+  const XExpr* const found = ArgumentHere(gCache.args, FindArgument);
+  if (!found) return false;
+  const XExpr& x = *found;
   CodeStream& cs = rt.code;
-  Cache& c = gCache;
-  if (c.generation != cs.generation) return false;
-  const uint32_t pos = cs.pos;
-  Cache::ArgEntry& e = c.args[pos & (kArgDirectSize - 1)];
-  const XExpr& x = e.pos == pos ? *e.expr : *FindArgument(e, pos);
   if (x.tree && x.depth >= 1) {
     if (platform::StackNearlyExhausted()) RaiseStackOverflow();
     v = RunPure(x);
@@ -840,6 +866,64 @@ bool RunDecodedArgument(double& v) {
     return true;
   }
   v = RunNumber(x);
+  return true;
+}
+
+namespace {
+// The text argument at pos decoded (at its first reading), into its entry:
+// a text literal, a text scalar or a text-array element with pure
+// subscripts, then the end mark before the image's last byte.
+[[gnu::noinline]] const TextArgument* FindTextArgument(Cache::ArgEntry<TextArgument>& e, uint32_t pos) {
+  const TextArgument*& a = gCache.textArgsByPosition[pos];
+  if (!a) {
+    TextArgument& t = gCache.textArgs.emplace_back();
+    const CodeStream& cs = rt.code;
+    uint32_t q = pos;
+    t.decoded = DecodeTextPiece(t.piece, q, -1) && q < cs.size - 1 && cs.data[q] == kEndMark;
+    t.end = q + 1;
+    a = &t;
+  }
+  e.pos = pos;
+  e.arg = a;
+  return a;
+}
+
+// The list position of a text-array element, as Storage::ElementIndex
+// gives it: with one subscript the sum cannot leave 64 bits.
+inline int64_t TextElementIndex(int16_t number, const double* subs, int n) {
+  if (n != 1 || number < 0 || number >= kArrayTableSize) return rt.storage.ElementIndex(kText, number, subs, n);
+  const ArrayDescriptor& d = rt.storage.descriptors[kText][number];
+  return d.base + (static_cast<int64_t>(Trunc32(subs[0])) + d.lowerAdjust[0]);
+}
+
+// The text of a decoded text argument where it stands, read as the token
+// loop reads it (an element beyond the text array's end grows the list).
+std::string_view DecodedTextOf(const TextPiece& p) {
+  Storage& st = rt.storage;
+  switch (p.token) {
+    case TokVariable:
+      return st.TextScalar(p.number);
+    case TokLiteral:
+      return {reinterpret_cast<const char*>(rt.code.data + p.at), p.length};
+    default: {
+      double subs[kMaxDims];
+      for (int k = 0; k < p.count; ++k) subs[k] = RunPure(*p.subs[k]);
+      const std::string& s = st.TextElement(TextElementIndex(p.number, subs, p.count));
+#ifdef TAILRUN_FUZZING
+      fuzzing::ChargeBytes(s.size());
+#endif
+      return s;
+    }
+  }
+}
+}  // namespace
+
+bool RunDecodedText(std::string_view& text) {
+  const TextArgument* const a = ArgumentHere(gCache.textArgDirect, FindTextArgument);
+  if (!a || !a->decoded) return false;
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  text = DecodedTextOf(a->piece);
+  rt.code.pos = a->end;
   return true;
 }
 

@@ -27,6 +27,11 @@ enum : uint8_t {
 #include "expr/token_table.def"
 };
 
+enum : uint8_t {
+#define BUILTIN(code, name, mnemonic, layout) kBuiltin##name = code,
+#include "expr/builtin_table.def"
+};
+
 // Subscripts and arguments nest; deeper nesting stays on the byte path.
 constexpr int kMaxNesting = 8;
 
@@ -48,6 +53,39 @@ inline int32_t Read32(const uint8_t* p) {
 }
 
 const TNode* BuildTree(const XExpr& x);
+XExpr* Decode(uint32_t pos, int nesting);
+
+// The reader row of a property read at p (the token after its own) whose
+// operands are none or one pure expression, with the position after them
+// in q; null for any other.
+const SelectorRow* DecodePropertyOperands(uint32_t p, int nesting, uint32_t& q) {
+  const CodeStream& cs = rt.code;
+  const uint8_t* const d = cs.data;
+  if (cs.size - p < 4) return nullptr;
+  const SelectorRow* row = ReaderRow(d[p], d[p + 3]);
+  if (!row || !row->layout || (std::strcmp(row->layout, "") != 0 && std::strcmp(row->layout, "E") != 0))
+    return nullptr;
+  q = p + 4;
+  if (row->layout[0] == 'E') {
+    const XExpr* arg = nesting < kMaxNesting ? Decode(q, nesting + 1) : nullptr;
+    if (!arg) return nullptr;
+    q = arg->end;
+  }
+  return row;
+}
+
+// `fn length` of a property read with known operands (p at the function
+// code): the row, and in q the position after the argument's end mark
+// (which stands before the image's last byte).
+const SelectorRow* DecodePropertyLength(uint32_t p, int nesting, uint32_t& q) {
+  const CodeStream& cs = rt.code;
+  const uint8_t* const d = cs.data;
+  if (cs.size - p < 6 || d[p] != kBuiltinFnLength || d[p + 1] != TokObjectProperty) return nullptr;
+  const SelectorRow* row = DecodePropertyOperands(p + 2, nesting, q);
+  if (!row || q >= cs.size - 1 || d[q] != EndMark) return nullptr;
+  ++q;
+  return row;
+}
 // The node of a call with decoded arguments (i's result type, count,
 // address and next position set).
 const TNode* NewCallNode(const XInstr& i, const XExpr* const* args);
@@ -225,18 +263,25 @@ XExpr* Decode(uint32_t pos, int nesting) {
         i.a = d[p];
         i.number = Read16(d + p + 1);
         i.b = d[p + 3];
-        const SelectorRow* row = ReaderRow(i.a, i.b);
-        i.row = row;
-        uint32_t q = p + 4;
-        bool known = row && row->layout && (std::strcmp(row->layout, "") == 0 || std::strcmp(row->layout, "E") == 0);
-        if (known && row->layout[0] == 'E') {
-          const XExpr* arg = nesting < kMaxNesting ? Decode(q, nesting + 1) : nullptr;
-          if (arg) q = arg->end;
-          else known = false;
-        }
-        if (!known) goto done;
+        i.row = ReaderRow(i.a, i.b);
+        uint32_t q = 0;
+        if (!DecodePropertyOperands(p, nesting, q)) goto done;
         x.code.back().argsDecoded = 1;
         x.code.back().next = q;
+        p = q;
+        ++n;
+        break;
+      }
+      case TokBuiltin: {
+        uint32_t q = 0;
+        const SelectorRow* row = pure || n >= kNumStackSize ? nullptr : DecodePropertyLength(p, nesting, q);
+        if (!row) { hand = true; break; }
+        XInstr& i = emit(XPropLength, at);
+        i.a = d[p + 2];
+        i.number = Read16(d + p + 3);
+        i.b = d[p + 5];
+        i.row = row;
+        i.next = q;
         p = q;
         ++n;
         break;
@@ -312,10 +357,10 @@ done:
   x.pure = true;
   bool tree = x.depth >= 1;
   for (const XInstr& i : x.code) {
-    if (i.code == XHand || i.code == XCall || i.code == XProp) x.pure = false;
+    if (i.code == XHand || i.code == XCall || i.code == XProp || i.code == XPropLength) x.pure = false;
     // A call in a tree gives a number and returns to the byte after its
     // arguments, which needs no check.
-    if (i.code == XHand || i.code == XProp ||
+    if (i.code == XHand || i.code == XProp || i.code == XPropLength ||
         (i.code == XCall && (!i.argsDecoded || i.markAfter || i.a == 0 || i.a == 9)))
       tree = false;
   }
@@ -964,6 +1009,24 @@ const TNode* BuildTree(const XExpr& x) {
   return &t;
 }
 
+// `fn length` of a property read: the reader row runs on an evaluation of
+// its own, as the token loop runs it inside the function's argument, and
+// the text that evaluation ends with is measured ("" for a number or for
+// nothing pushed).
+[[gnu::noinline]] double PropertyLength(const XInstr& i) {
+  if (platform::StackNearlyExhausted()) RaiseStackOverflow();
+  CodeStream& cs = rt.code;
+  cs.pos = i.at + 7;
+  Eval e;
+  {
+    const DecodedArgumentScope decodedArguments;
+    RunReaderRow(*static_cast<const SelectorRow*>(i.row), i.a, i.number, i.b, e);
+  }
+  if (cs.pos != i.next - 1) return static_cast<double>(FinishTextEvaluation(e).size());
+  cs.pos = i.next;
+  return e.kind == 1 && e.LiveStrings() > 0 ? static_cast<double>(e.Str(0).size()) : 0.0;
+}
+
 }  // namespace
 
 uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
@@ -1007,6 +1070,13 @@ uint8_t RunExpression(const XExpr& x, double& numOut, std::string* strOut) {
         }
         continue;
       }
+      case XPropLength:
+        num[n++] = PropertyLength(*ip);
+        if (cs.pos != ip->next) {
+          handAt = cs.pos;
+          goto handAtPos;
+        }
+        continue;
       case XCall: {
         if (ip->argsDecoded) {
           ip->call->fn(ip->call);

@@ -40,6 +40,7 @@ enum XCode : uint8_t {
   XAddK, XSubK, XMulK, XAddVD, XSubVD, XMulVD, XAddVI, XSubVI, XMulVI,
   XField,  // numeric field of a record or of a record-array element (its node in `call`)
   XProp,   // property read of object a, number `number`, selector b (argsDecoded: `next` is known)
+  XPropLength,  // fn length of such a read, its argument decoded: the text the row gives, measured
 };
 
 struct XExpr;

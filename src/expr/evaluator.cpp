@@ -556,6 +556,16 @@ uint8_t ContinueWithText(const double* num, int n, std::string& text, double& nu
   return Finish(e, numOut, strOut);
 }
 
+std::string FinishTextEvaluation(Eval& e) {
+  double n = 0.0;
+  std::string s;
+  e.numOut = &n;
+  e.strOut = &s;
+  EvalLoop(e);
+  Finish(e, n, &s);
+  return s;
+}
+
 uint8_t ExpressionEvaluator(double& numOut, std::string& strOut) {
   strOut.clear();
   return Evaluate(numOut, &strOut);

@@ -91,6 +91,10 @@ uint8_t ContinueExpression(const double* num, int n, double& numOut, std::string
 uint8_t ContinueAfterTextResult(const double* num, int n, double& numOut, std::string* strOut);
 // The same after a token that gave the text `text` (moved onto the stack).
 uint8_t ContinueWithText(const double* num, int n, std::string& text, double& numOut, std::string* strOut);
+// Goes on with the token loop on e (whose first token ran outside it) from
+// the current position through the end mark, and gives the text the
+// evaluation ends with ("" for a number).
+std::string FinishTextEvaluation(Eval& e);
 // After a call: a ContinueMark at the current position runs the statements
 // that follow it as a nested activation.
 void ContinuationCheck();

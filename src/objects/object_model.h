@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "events/dispatchers.h"
@@ -265,6 +266,10 @@ int32_t ArgTruncated();         // truncated toward zero
 uint8_t ArgRoundedBoolean();    // rounded; the low 8 bits are the Boolean
 bool ArgNonzeroBoolean();       // any value but 0 is true
 std::string ArgText();          // one expression, text result
+// The same read where the text stands when the argument is a plain text
+// (on the decoded path); else built into `held`. Read it before anything
+// changes the program's storage.
+std::string_view ArgTextView(std::string& held);
 void SkipSeparator();           // one byte, read and ignored
 int32_t ReadHandlerPosition();  // 4-byte code position of an event handler
 

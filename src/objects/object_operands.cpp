@@ -54,6 +54,12 @@ int32_t ArgTruncated() { return Trunc32(ArgNumber()); }
 uint8_t ArgRoundedBoolean() { return static_cast<uint8_t>(Round32(ArgNumber())); }
 bool ArgNonzeroBoolean() { return ArgNumber() != 0; }
 std::string ArgText() { return EvalText(); }
+std::string_view ArgTextView(std::string& held) {
+  std::string_view text;
+  if (gDecodedArgumentScopes > 0 && RunDecodedText(text)) return text;
+  EvalText(held);
+  return held;
+}
 void SkipSeparator() { rt.code.U8(); }
 int32_t ReadHandlerPosition() { return rt.code.I32(); }
 

@@ -300,8 +300,8 @@ void FsReadHandle(const SelectorCall& c, Eval& e) { e.PushNum(static_cast<double
 // ---- both kinds ----
 
 void StWriteNum(const SelectorCall& c) {
-  double value = EvalNumber();
-  double width = EvalNumber();
+  double value = ArgNumber();
+  double width = ArgNumber();
   TStream& s = StreamOf(c);
   uint8_t bytes[8] = {};
   int64_t n;
@@ -330,7 +330,7 @@ void StWriteNum(const SelectorCall& c) {
 }
 
 void StReadNum(const SelectorCall& c, Eval& e) {
-  int32_t width = Round32(EvalNumber());
+  int32_t width = ArgRounded();
   int64_t w = width < 0 ? -static_cast<int64_t>(width) : width;
   TStream& s = StreamOf(c);
   uint8_t b[8] = {};

@@ -132,7 +132,8 @@ void SlWriteSort(const SelectorCall& c) {
 
 void SlWriteItem(const SelectorCall& c) {
   int32_t index = ArgRounded();
-  std::string s = ArgText();
+  std::string held;
+  const std::string_view s = ArgTextView(held);
   ListOf(c).Put(index, s);
 }
 

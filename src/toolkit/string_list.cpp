@@ -32,10 +32,10 @@ const std::string& TStringList::Get(int index) const {
   return items_[static_cast<size_t>(index)];
 }
 
-void TStringList::Put(int index, const std::string& s) {
+void TStringList::Put(int index, std::string_view s) {
   if (sorted_) RaiseSortedList();
   CheckIndex(index, items_.size());
-  items_[static_cast<size_t>(index)] = s;
+  items_[static_cast<size_t>(index)].assign(s.data(), s.size());
 }
 
 int TStringList::PositionAfterEqual(const std::string& s) const {

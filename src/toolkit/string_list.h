@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tailrun {
@@ -17,7 +18,8 @@ class TStringList {
   int Count() const { return static_cast<int>(items_.size()); }
   // Index errors raise "List index out of bounds (%d)".
   const std::string& Get(int index) const;
-  void Put(int index, const std::string& s);
+  // The item keeps its block when the new text fits in it.
+  void Put(int index, std::string_view s);
   // Appends (unsorted) or inserts at its place (sorted, where the
   // duplicates mode applies); returns the item's index.
   int Add(const std::string& s);

@@ -765,5 +765,69 @@ fill_done:
   RunCases(head, cases);
 }
 
+// Text arguments of object statements read where they stand (a literal, a
+// text scalar, a text-array element), `fn length` of a property read, and
+// the memory stream's numbers of every width: the same texts, numbers and
+// errors on both paths.
+TEST(Decoded, TextArgumentsAndMeasuredReads) {
+  const std::string head = R"(.main
+dim 0 3 {(3)} 0 0
+dim 0 1 0 0
+dim 0 1 74 0
+dim 0 1 47 0
+dim 0 1 3 0
+dim 0 1 7 0
+let 0 0 ("a text longer than fifteen bytes")
+let_element 0 0 1 (1) ("one")
+for 1 3 0 (0) (4) (1) fill_done
+fill:
+  object 74 0 AddItems {""}
+  object 47 0 WriteNum 0 8
+next fill
+fill_done:
+)";
+  const char* const show = "print ([prop 74 0 Text] + [fn number_to_text (v7.0)]) 0\n";
+  const std::string items = std::string(
+      "object 74 0 Item (0) (\"lit\")\nobject 74 0 Item (1) (v0.0)\nobject 74 0 Item (2) (a0.0[1])\n"
+      "object 74 0 Item (3) (a0.0[v3.0 - 3])\nobject 74 0 Item (4) (v0.0 + \"!\")\n"
+      "let 7 0 ([fn length [prop 74 0 Item (1)]] * 100 + [fn length [prop 74 0 Item (4)]])\n"
+      "object 74 0 Item (1) (\"short\")\nobject 74 0 Item (4) (a0.0[2])\n") + show;
+  const std::string widths = std::string(
+      "for 1 3 0 (-8) (8) (1) w_done\nw:\nobject 47 0 Position (0)\nobject 47 0 WriteNum (-300.7) (v3.0)\n"
+      "object 47 0 Position (0.5)\nlet 7 0 (v7.0 * 3 + [prop 47 0 ReadNum (v3.0)])\nnext w\nw_done:\n") + show;
+  const std::string pending = std::string(
+      "object 74 0 Item (2) (v0.0)\nlet 7 0 (3 + 4 * [fn length [prop 74 0 Item (v3.0 - 3)]] - 1)\n"
+      "if ([fn length [prop 74 0 Item (0)]] = 0) skip\nlet 7 0 (v7.0 + 1000)\nskip:\n") + show;
+  const std::string others = std::string(
+      "let 7 0 ([fn length [prop 47 0 ReadNum 4]] + 2 * [fn length [prop 74 0 Text]] + "
+      "[fn length [prop 74 0 ItemCount]])\nobject 74 0 Item (0) (5)\n") + show;
+  const std::string loop = std::string(
+      "for 1 3 0 (1) (40) (1) l_done\nl:\nobject 74 0 Item (v3.0 mod 5) (a0.0[v3.0 mod 4])\n"
+      "let_element 0 0 1 (v3.0 mod 4) (v0.0)\nlet 7 0 (v7.0 + [fn length [prop 74 0 Item ((v3.0 * 3) mod 5)]])\n"
+      "next l\nl_done:\n") + show;
+  const ProgramCase cases[] = {
+      {"items from a literal, a scalar, elements and a concatenation", items.c_str(), ""},
+      {"numbers of every width written and read back", widths.c_str(), ""},
+      {"a length among pending numbers and in a condition", pending.c_str(), ""},
+      {"the length of a number, of a whole text and of a count", others.c_str(), ""},
+      {"items stored and measured in a loop", loop.c_str(), ""},
+      {"an element beyond the text array", "object 74 0 Item (0) (a0.0[9])\n", ""},
+      {"elements of a bounded and of a two-dimensional text array",
+       "dim 0 3 {(2 to 5)} 0 1\ndim 0 3 {(1 to 2), (0 to 2)} 0 2\nlet_element 0 1 1 (3) (\"three\")\n"
+       "let_element 0 2 2 (2) (1) (\"two one\")\nobject 74 0 Item (0) (a0.1[v3.0 - 1.9])\n"
+       "object 74 0 Item (1) (a0.2[2, 1])\nobject 74 0 Item (2) (a0.1[1])\nobject 74 0 Item (3) (a0.2[0, -1])\n"
+       "print ([prop 74 0 Text]) 0\n",
+       ""},
+      {"a text scalar not declared", "object 74 0 Item (0) (v0.3)\n", "declared"},
+      {"an item of a sorted list", "object 74 0 Sorted 1\nobject 74 0 Item (0) (\"x\")\n", "sorted"},
+      {"an item beyond the list from a scalar", "object 74 0 Item (9) (v0.0)\n", "ndex"},
+      {"a zero divisor in an element's subscript", "object 74 0 Item (0) (a0.0[1 / v7.0])\n", "zero"},
+      {"the length of a read of an object not declared", "let 7 0 ([fn length [prop 74 3 Item (0)]])\n",
+       "does not exist"},
+      {"the length of a read beyond the list", "let 7 0 (1 + [fn length [prop 74 0 Item (v3.0 + 7)]])\n", "ndex"},
+  };
+  RunCases(head, cases);
+}
+
 }  // namespace
 }  // namespace tailrun::test
