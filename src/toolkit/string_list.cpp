@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "runtime/fuzzing.h"
 #include "runtime/storage.h"
 #include "toolkit/streams.h"
 
@@ -12,6 +13,18 @@ namespace {
 [[noreturn]] void RaiseSortedList() { RaiseError(ErrorKind::ListIndex, "Operation not allowed on sorted list"); }
 
 unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// Work over every item of a list: in the fuzzing build it counts as one
+// statement per 256 items visited, so that a run repeating it on a list
+// that grows (a recursion that inserts, sorts and searches at every level)
+// ends within its budget.
+inline void ChargeItems(size_t visits) {
+#ifdef TAILRUN_FUZZING
+  if (visits >= 256) fuzzing::ChargeSteps(static_cast<int32_t>(std::min<size_t>(visits >> 8, INT32_MAX)));
+#else
+  (void)visits;
+#endif
+}
 }  // namespace
 
 int TStringList::Compare(const std::string& a, const std::string& b) {
@@ -89,6 +102,7 @@ int TStringList::IndexOf(const std::string& s) const {
     int index;
     return Find(s, index) ? index : -1;
   }
+  ChargeItems(items_.size());
   for (size_t i = 0; i < items_.size(); ++i)
     if (Compare(items_[i], s) == 0) return static_cast<int>(i);
   return -1;
@@ -97,6 +111,7 @@ int TStringList::IndexOf(const std::string& s) const {
 void TStringList::Sort() {
   // A sorted list is kept in order already.
   if (sorted_ || items_.size() < 2) return;
+  ChargeItems(items_.size() * 16);  // about n log n comparisons
   std::stable_sort(items_.begin(), items_.end(),
                    [](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
 }
@@ -109,6 +124,7 @@ void TStringList::SetSorted(bool sorted) {
 
 void TStringList::AddStrings(const TStringList& other) {
   std::vector<std::string> copy = other.items_;  // the list may be this one
+  ChargeItems(copy.size());
   for (const std::string& s : copy) Add(s);
 }
 
@@ -116,6 +132,7 @@ std::string TStringList::Text() const {
   size_t n = 0;
   for (const std::string& s : items_) n += s.size() + 2;
   if (n > kMaxTextBytes) RaiseTextTooLong("the text of a string list");
+  ChargeItems(items_.size());
   std::string out;
   out.reserve(n);
   for (const std::string& s : items_) {
