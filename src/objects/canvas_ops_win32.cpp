@@ -8,6 +8,7 @@
 #include "objects/font_family.h"
 #include "objects/canvas_ops.h"
 #include "objects/object_model.h"
+#include "runtime/fuzzing.h"
 #include "runtime/numeric.h"
 #include "runtime/state.h"
 
@@ -107,6 +108,16 @@ void CanvasCircle(TCanvas& c) {
   c.Pen.Color = pen;
   c.Brush.Color = fill;
   if (fill == -1) c.Brush.Style = bsClear;
+#ifdef TAILRUN_FUZZING
+  // Wine draws an ellipse in time that grows with its size (24 ms for a
+  // million pixels across, 6 s for 2^28): the fuzzing build draws none
+  // wider or taller than 2^20.
+  constexpr int64_t kFuzzExtent = int64_t(1) << 20;
+  if (std::abs(int64_t{x2} - x1) > kFuzzExtent || std::abs(int64_t{y2} - y1) > kFuzzExtent) {
+    c.Brush.Style = bsSolid;
+    return;
+  }
+#endif
   c.Ellipse(x1, y1, x2, y2);
   c.Brush.Style = bsSolid;
 }
